@@ -1,0 +1,64 @@
+// The factories and deleters that classes hand to the broker when they register.
+#pragma once
+
+#include "beck/tClassImplementation.h"
+#include "beck/tObject.h"
+#include "moss/tStatus2.h"
+
+namespace nBECK100 {
+
+inline constexpr i32 kStatusAbstractClass = -88306;
+inline constexpr i32 kStatusOutOfMemory = -50352;
+
+// Creates a C as the most-derived object in platform memory; returns its tObject sub-object.
+template <class C>
+tObject* concreteFactory(i32& status) noexcept
+{
+    if (status < 0)
+        return nullptr;
+    C* object = new C();
+    if (object == nullptr) {
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
+        return nullptr;
+    }
+    return &object->___ORBGetTObject();
+}
+
+// Destroys through the virtual destructor, which also returns the memory.
+template <class C>
+void concreteDeleter(tObject* object, i32& status) noexcept
+{
+    if (status < 0 || object == nullptr)
+        return;
+    delete object;
+}
+
+// An interface's class is registered so that its name is known, but it creates nothing.
+inline tObject* abstractFactory(i32& status) noexcept
+{
+    status = tStatus2::mergeCodes(status, kStatusAbstractClass);
+    return nullptr;
+}
+
+inline void abstractDeleter(tObject* /*object*/, i32& status) noexcept
+{
+    status = tStatus2::mergeCodes(status, kStatusAbstractClass);
+}
+
+template <class C>
+i32 registerConcreteClass(const char* name) noexcept
+{
+    return C::___myClassImplementation.construct(name, &concreteFactory<C>, &concreteDeleter<C>,
+                                                 &C::___classID);
+}
+
+template <class C>
+i32 registerAbstractClass(const char* name) noexcept
+{
+    const i32 code = C::___myClassImplementation.construct(name, &abstractFactory,
+                                                           &abstractDeleter, &C::___classID);
+    C::___myClassImplementation.setCreatable(false);
+    return code;
+}
+
+} // namespace nBECK100

@@ -1,0 +1,110 @@
+// The state that every reference to one lock or event shares, behind one mutex (not exported).
+#include "wold/sync/tSyncCore.h"
+
+#include "moss/tStatus2.h"
+#include "wold/sync/iSync.h"
+
+#include <chrono>
+
+namespace {
+
+void raise(i32& code, i32 incoming) noexcept
+{
+    code = tStatus2::mergeCodes(code, incoming);
+}
+
+} // namespace
+
+tSyncCore::~tSyncCore() = default;
+
+u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
+{
+    using tClock = std::chrono::steady_clock;
+    // Measured from the call, so time spent getting the mutex counts against the time-out.
+    const tClock::time_point deadline =
+        tClock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const bool forever = timeoutMilliseconds == iSync::kWaitForever;
+
+    std::unique_lock<std::mutex> guard(_mutex);
+    if (_closed || client.closed) {
+        raise(code, -50004);
+        return 0;
+    }
+    if (_tryTake(code))
+        return 1;
+    if (code < 0 || timeoutMilliseconds == 0)
+        return 0;
+
+    ++_waiterCount;
+    ++client.waiting;
+    u32 taken = 0;
+    for (;;) {
+        if (forever)
+            _available.wait(guard);
+        else
+            _available.wait_until(guard, deadline);
+        if (_closed || client.closed) {
+            raise(code, -50004);
+            break;
+        }
+        // Tried even when the time-out has just passed: a thread woken to take the lock or the
+        // event must take it, or the wake-up would be lost for the other waiters.
+        if (_tryTake(code)) {
+            taken = 1;
+            break;
+        }
+        if (code < 0 || (!forever && tClock::now() >= deadline))
+            break;
+    }
+    --_waiterCount;
+    --client.waiting;
+    if (_closed || client.closed)
+        _left.notify_all();
+    return taken;
+}
+
+void tSyncCore::signal(tClient& client, i32& code)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_closed || client.closed) {
+        raise(code, -50004);
+        return;
+    }
+    _give(code);
+}
+
+void tSyncCore::reset(tClient& client, i32& code)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_closed || client.closed) {
+        raise(code, -50004);
+        return;
+    }
+    _clear(code);
+}
+
+bool tSyncCore::checkOpen(const tClient& client, i32& code)
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_closed || client.closed) {
+        raise(code, -50004);
+        return false;
+    }
+    return true;
+}
+
+void tSyncCore::close(tClient& client, bool closeObject)
+{
+    std::unique_lock<std::mutex> guard(_mutex);
+    client.closed = true;
+    if (closeObject)
+        _closed = true;
+    _available.notify_all();
+    _left.wait(guard, [&] { return closeObject ? _waiterCount == 0 : client.waiting == 0; });
+}
+
+u32 tSyncCore::getWaiterCount()
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _waiterCount;
+}

@@ -1,0 +1,12 @@
+// The system's monotonic clock in nanoseconds (not exported).
+#pragma once
+
+#include "wold/base/types.h"
+
+class tMonotonicClock
+{
+public:
+    // Nanoseconds since an arbitrary start (boot); never goes backwards and does not jump when
+    // the wall clock is set.
+    static u64 nanoseconds() noexcept;
+};
