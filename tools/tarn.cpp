@@ -1,0 +1,69 @@
+// The tarn command-line program: loads the library through the platform loader and reports on it.
+#include "tarn/tarn.h"
+#include "wold/lib/libraries.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLibraryName = "libtarn.so";
+
+void printUsage(std::FILE* out)
+{
+    std::fputs("usage: tarn <command>\n"
+               "commands:\n"
+               "  version   the library's current and oldest compatible versions\n"
+               "  classes   the registered class names, one per line\n"
+               "  help      this text\n",
+               out);
+}
+
+int printVersion()
+{
+    i32 code = 0;
+    char current[tSSVersion::kTextCapacity];
+    char oldest[tSSVersion::kTextCapacity];
+    nTARN100::getCurrentVersion(code).toStringInterface(current);
+    nTARN100::getOldestCompatibleVersion(code).toStringInterface(oldest);
+    std::printf("tarn %s\noldest compatible %s\n", current, oldest);
+    return 0;
+}
+
+int printClasses()
+{
+    // Class registration by name comes with the object broker; until then no class is registered.
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "help") == 0) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+
+    tStatus2 status;
+    iLib* library = libLoad(tLibLoadParameters{0, kLibraryName, 0}, &status.codeRef());
+    if (library == nullptr) {
+        std::fprintf(stderr, "tarn: the library could not be loaded: %s\n",
+                     status.toString().c_str());
+        return 1;
+    }
+
+    int result = 2;
+    if (std::strcmp(argv[1], "version") == 0) {
+        result = printVersion();
+    } else if (std::strcmp(argv[1], "classes") == 0) {
+        result = printClasses();
+    } else {
+        std::fprintf(stderr, "tarn: unknown command '%s'\n", argv[1]);
+        printUsage(stderr);
+    }
+
+    tStatus2 unloadStatus;
+    libUnload(library, &unloadStatus.codeRef());
+    return result;
+}
