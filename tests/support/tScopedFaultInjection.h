@@ -4,6 +4,17 @@
 #include "wold/base/types.h"
 #include "wold/memory/tMemFaultInjector.h"
 
+#include <gtest/gtest.h>
+
+// Skips a test whose failure paths lie in allocations of the standard library (strings,
+// containers), which only fail on demand where the test programs replace operator new.
+#if TARN_TEST_GLOBAL_NEW_INJECTS
+#define TARN_REQUIRE_GLOBAL_NEW_INJECTION() static_cast<void>(0)
+#else
+#define TARN_REQUIRE_GLOBAL_NEW_INJECTION()                                                      \
+    GTEST_SKIP() << "operator new cannot be replaced in this build"
+#endif
+
 // Arm it around the code under test only, and assert after it has gone out of scope: the test
 // framework's own allocations would fail as well.
 class tScopedFaultInjection

@@ -587,6 +587,7 @@ i32 roundTrip()
 
 TEST(KernelTransport, EveryAllocationOfARoundTripFailsInTurn)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     tMemFaultInjector::resetCount();
     ASSERT_EQ(roundTrip(), 0);
     const u64 allocations = tMemFaultInjector::allocationCount();

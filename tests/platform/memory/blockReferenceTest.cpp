@@ -23,8 +23,21 @@ std::size_t pageSize()
 }
 
 // Locked memory of the whole process in kB, or -1 when the kernel does not tell.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARN_MLOCK_IS_NOOP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TARN_MLOCK_IS_NOOP 1
+#endif
+#endif
+
+// -1 when locked memory cannot be observed: the kernel does not report it, or a sanitizer's
+// runtime turns mlock into a no-op.
 long lockedKilobytes()
 {
+#ifdef TARN_MLOCK_IS_NOOP
+    return -1;
+#else
     std::FILE* file = std::fopen("/proc/self/status", "r");
     if (file == nullptr)
         return -1;
@@ -36,6 +49,7 @@ long lockedKilobytes()
     }
     std::fclose(file);
     return kilobytes;
+#endif
 }
 
 long pagesInKilobytes(long pages)
@@ -285,7 +299,7 @@ TEST(PageLock, LocksOfSharedPagesNest)
 {
     const long baseline = lockedKilobytes();
     if (baseline < 0)
-        GTEST_SKIP() << "the kernel does not report locked memory";
+        GTEST_SKIP() << "locked memory cannot be observed here";
     const std::size_t page = pageSize();
     i32 status = 0;
     tMemBlockReferenceBase buffer;
@@ -318,7 +332,7 @@ TEST(PageLock, FreeingALockedAllocationKeepsItsNeighbourLocked)
 {
     const long baseline = lockedKilobytes();
     if (baseline < 0)
-        GTEST_SKIP() << "the kernel does not report locked memory";
+        GTEST_SKIP() << "locked memory cannot be observed here";
     // Small blocks share pages; with and without the bookkeeping the totals differ.
     i32 status = 0;
     void* blocks[8] = {};

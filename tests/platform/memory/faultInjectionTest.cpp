@@ -127,6 +127,7 @@ void* volatile gSink = nullptr;
 
 TEST(FaultInjection, GlobalNewFailsInEveryForm)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     bool vectorThrew = false;
     bool stringThrew = false;
     bool alignedThrew = false;
@@ -227,6 +228,7 @@ i32 buildLockedBlock()
 
 TEST(FaultInjection, EveryAllocationOfAScenarioFailsInTurn)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     tMemFaultInjector::resetCount();
     ASSERT_EQ(buildLockedBlock(), 0);
     const u64 allocations = tMemFaultInjector::allocationCount();

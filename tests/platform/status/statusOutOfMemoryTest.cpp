@@ -3,6 +3,7 @@
 #include "scar/tGenericStatusDescription.h"
 #include "scar/tGenericStatusDescriptionWithF64.h"
 #include "statusEntryExpectations.h"
+#include "support/tScopedFaultInjection.h"
 #include "wold/memory/tMemFaultInjector.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,7 @@ void forEveryInjectionPoint(tAct act, tCheck check)
 
 TEST(tStatusOutOfMemory, RaiseWithDescription)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     struct tState
     {
         tState() { fill(description); }
@@ -149,6 +151,7 @@ TEST(tStatusOutOfMemory, RaiseWithDescription)
 
 TEST(tStatusOutOfMemory, CopyAssignment)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     struct tState
     {
         tState() { target.raise(50410, "tarnu", "/src/other.cpp", 1); }
@@ -164,6 +167,7 @@ TEST(tStatusOutOfMemory, CopyAssignment)
 
 TEST(tStatusOutOfMemory, MergeOverAWarningWithRecord)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     struct tState
     {
         tState() { target.raise(50410, "tarnu", "/src/other.cpp", 1); }
@@ -179,6 +183,7 @@ TEST(tStatusOutOfMemory, MergeOverAWarningWithRecord)
 
 TEST(tStatusOutOfMemory, SettingEntries)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     struct tState
     {
         tGenericStatusDescriptionWithF64 description;
@@ -205,6 +210,7 @@ TEST(tStatusOutOfMemory, SettingEntries)
 
 TEST(tStatusOutOfMemory, Rendering)
 {
+    TARN_REQUIRE_GLOBAL_NEW_INJECTION();
     struct tState
     {
         tState() : expected(raised.status.toString()) {}
