@@ -1,4 +1,6 @@
 // The tarn command-line program: loads the library through the platform loader and reports on it.
+#include "beck/tClassImplementation.h"
+#include "beck/tClassRegistry.h"
 #include "tarn/tarn.h"
 #include "wold/lib/libraries.h"
 
@@ -14,7 +16,8 @@ void printUsage(std::FILE* out)
     std::fputs("usage: tarn <command>\n"
                "commands:\n"
                "  version   the library's current and oldest compatible versions\n"
-               "  classes   the registered class names, one per line\n"
+               "  classes   the registered class names, one per line, with whether each can be\n"
+               "            created\n"
                "  help      this text\n",
                out);
 }
@@ -30,9 +33,18 @@ int printVersion()
     return 0;
 }
 
+// One line per registered class, in registration order: its name, a tab, and whether the broker
+// can create it.
 int printClasses()
 {
-    // Class registration by name comes with the object broker; until then no class is registered.
+    const u32 count = nBECK100::tClassRegistry::getCount();
+    for (u32 i = 0; i < count; ++i) {
+        const nBECK100::tClassImplementation* implementation = nBECK100::tClassRegistry::getAt(i);
+        if (implementation == nullptr)
+            break;
+        std::printf("%s\t%s\n", implementation->getName(),
+                    implementation->isCreatable() ? "creatable" : "abstract");
+    }
     return 0;
 }
 

@@ -1,12 +1,14 @@
 // Loading and unloading the library through its entry point, with the dependency checks.
 #include "frame/tLibraryFrame.h"
 #include "beck/beckVersion.h"
+#include "beck/tClassRegistry.h"
 #include "brae/braeVersion.h"
 #include "cairn/cairnVersion.h"
 #include "moss/mossVersion.h"
 #include "scar/scarVersion.h"
 #include "support/tDiagnosticCapture.h"
 #include "support/tScopedFaultInjection.h"
+#include "wold/memory/tMemFaultInjector.h"
 #include "wold/version/woldVersion.h"
 
 #include <gtest/gtest.h>
@@ -159,31 +161,42 @@ TEST_F(LibraryLoad, AComponentTooNewForTheLibraryFailsTheLoadWithItsCode)
     EXPECT_EQ(tLibraryFrame::getTerminatorCount(), 0u);
 }
 
-// Allocations of a load, in order: the load counter's terminator node, the destination's
-// one-byte block, the destination object.
+// Every allocation of a load made to fail in turn. Failures of terminator nodes and class
+// registrations are ignored (that piece is simply not there or not undone); failures of the
+// default destination fail the load. Either way an unload leaves nothing behind.
 TEST_F(LibraryLoad, EveryAllocationFailureIsReportedOrIgnoredAsDocumented)
 {
-    for (u64 k = 1; k <= 3; ++k) {
+    const u32 classesBefore = nBECK100::tClassRegistry::getCount();
+    tMemFaultInjector::resetCount();
+    ASSERT_EQ(tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessAttach), 1);
+    const u64 allocations = tMemFaultInjector::allocationCount();
+    tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessDetach);
+    ASSERT_GE(allocations, 3u);
+
+    u64 failedLoads = 0;
+    for (u64 k = 1; k <= allocations; ++k) {
         SCOPED_TRACE(k);
         int result = 0;
         {
             tScopedFaultInjection failKth(k, tScopedFaultInjection::kFailOnce);
             result = tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessAttach);
         }
-        if (k == 1) {
-            // A terminator node that cannot be had is ignored; the load succeeds.
-            EXPECT_EQ(result, 1);
+        if (result == 1) {
             EXPECT_NE(tLibraryFrame::getDefaultRecordDestination(), nullptr);
         } else {
-            EXPECT_EQ(result, 0);
+            ++failedLoads;
             EXPECT_EQ(tLibraryFrame::getDefaultRecordDestination(), nullptr);
             EXPECT_EQ(tLibraryFrame::getTerminatorCount(), 0u);
+            EXPECT_EQ(nBECK100::tClassRegistry::getCount(), classesBefore);
         }
         tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessDetach);
         EXPECT_FALSE(tLibraryFrame::isLoaded());
         EXPECT_EQ(tLibraryFrame::getLoadCounter(), 0u);
         EXPECT_EQ(tLibraryFrame::getDefaultRecordDestination(), nullptr);
+        EXPECT_EQ(nBECK100::tClassRegistry::getCount(), classesBefore);
     }
+    // The destination's byte block and the destination object itself.
+    EXPECT_EQ(failedLoads, 2u);
 }
 
 TEST_F(LibraryLoad, FailedDestinationAllocationReportsTheAllocatorCode)

@@ -25,101 +25,106 @@ struct tTypeList
 
 } // namespace nBECK100
 
-#define NBECK_IDENTITY_COMMON_(T)                                                                \
-public:                                                                                          \
-    static const u32 ___classID;                                                                 \
-                                                                                                 \
-protected:                                                                                       \
-    template <typename... tBases>                                                                \
-    static void* ___CPPKRLCastBases(T* object, const void* classID,                              \
-                                    ::nBECK100::tTypeList<tBases...>) noexcept                   \
-    {                                                                                            \
-        void* found = nullptr;                                                                   \
-        ((found == nullptr                                                                       \
-              ? static_cast<void>(found = tBases::___CPPKRLCast(static_cast<tBases*>(object),    \
-                                                                classID))                        \
-              : static_cast<void>(0)),                                                           \
-         ...);                                                                                   \
-        return found;                                                                            \
-    }                                                                                            \
-    template <typename... tBases>                                                                \
-    static const void* ___CPPKRLCastBases(const T* object, const void* classID,                  \
-                                          ::nBECK100::tTypeList<tBases...>) noexcept             \
-    {                                                                                            \
-        const void* found = nullptr;                                                             \
-        ((found == nullptr ? static_cast<void>(                                                  \
-                                 found = tBases::___CPPKRLCast(static_cast<const tBases*>(object), \
-                                                               classID))                         \
-                           : static_cast<void>(0)),                                              \
-         ...);                                                                                   \
-        return found;                                                                            \
+#define NBECK_IDENTITY_COMMON_(T)                                                                  \
+public:                                                                                            \
+    static const u32 ___classID;                                                                   \
+                                                                                                   \
+protected:                                                                                         \
+    template <typename... tBases>                                                                  \
+    static void* ___CPPKRLCastBases(T* object, const void* classID,                                \
+                                    ::nBECK100::tTypeList<tBases...>) noexcept                     \
+    {                                                                                              \
+        static_cast<void>(object); /* unused when there are no bases */                            \
+        static_cast<void>(classID);                                                                \
+        void* found = nullptr;                                                                     \
+        ((found == nullptr ? static_cast<void>(found = tBases::___CPPKRLCast(                      \
+                                                   static_cast<tBases*>(object), classID))         \
+                           : static_cast<void>(0)),                                                \
+         ...);                                                                                     \
+        return found;                                                                              \
+    }                                                                                              \
+    template <typename... tBases>                                                                  \
+    static const void* ___CPPKRLCastBases(const T* object, const void* classID,                    \
+                                          ::nBECK100::tTypeList<tBases...>) noexcept               \
+    {                                                                                              \
+        static_cast<void>(object);                                                                 \
+        static_cast<void>(classID);                                                                \
+        const void* found = nullptr;                                                               \
+        ((found == nullptr ? static_cast<void>(found = tBases::___CPPKRLCast(                      \
+                                                   static_cast<const tBases*>(object), classID))   \
+                           : static_cast<void>(0)),                                                \
+         ...);                                                                                     \
+        return found;                                                                              \
     }
 
-#define NBECK_IDENTITY_CASTS_(T, ...)                                                            \
-protected:                                                                                       \
-    static void* ___CPPKRLCast(T* object, const void* classID) noexcept                          \
-    {                                                                                            \
-        if (classID == &T::___classID)                                                           \
-            return object;                                                                       \
-        return ___CPPKRLCastBases(object, classID, ::nBECK100::tTypeList<__VA_ARGS__>());        \
-    }                                                                                            \
-    static const void* ___CPPKRLCast(const T* object, const void* classID) noexcept              \
-    {                                                                                            \
-        if (classID == &T::___classID)                                                           \
-            return object;                                                                       \
-        return ___CPPKRLCastBases(object, classID, ::nBECK100::tTypeList<__VA_ARGS__>());        \
-    }                                                                                            \
-                                                                                                 \
+#define NBECK_IDENTITY_CASTS_(T, ...)                                                              \
+protected:                                                                                         \
+    static void* ___CPPKRLCast(T* object, const void* classID) noexcept                            \
+    {                                                                                              \
+        if (classID == &T::___classID)                                                             \
+            return object;                                                                         \
+        return ___CPPKRLCastBases(object, classID, ::nBECK100::tTypeList<__VA_ARGS__>());          \
+    }                                                                                              \
+    static const void* ___CPPKRLCast(const T* object, const void* classID) noexcept                \
+    {                                                                                              \
+        if (classID == &T::___classID)                                                             \
+            return object;                                                                         \
+        return ___CPPKRLCastBases(object, classID, ::nBECK100::tTypeList<__VA_ARGS__>());          \
+    }                                                                                              \
+                                                                                                   \
 public:
 
-#define NBECK_IDENTITY_ROOT(T)                                                                   \
-    NBECK_IDENTITY_COMMON_(T)                                                                    \
-    NBECK_IDENTITY_CASTS_(T)                                                                     \
-    virtual void* ___CPPKRLDynamicCast(const void* classID) noexcept                             \
-    {                                                                                            \
-        return T::___CPPKRLCast(this, classID);                                                  \
-    }                                                                                            \
-    virtual const void* ___CPPKRLDynamicCast(const void* classID) const noexcept                 \
-    {                                                                                            \
-        return T::___CPPKRLCast(this, classID);                                                  \
+#define NBECK_IDENTITY_ROOT(T)                                                                     \
+    NBECK_IDENTITY_COMMON_(T)                                                                      \
+    NBECK_IDENTITY_CASTS_(T)                                                                       \
+    virtual void* ___CPPKRLDynamicCast(const void* classID) noexcept                               \
+    {                                                                                              \
+        return T::___CPPKRLCast(this, classID);                                                    \
+    }                                                                                              \
+    virtual const void* ___CPPKRLDynamicCast(const void* classID) const noexcept                   \
+    {                                                                                              \
+        return T::___CPPKRLCast(this, classID);                                                    \
     }
 
-#define NBECK_IDENTITY(T, ...)                                                                   \
-    NBECK_IDENTITY_COMMON_(T)                                                                    \
-    NBECK_IDENTITY_CASTS_(T, __VA_ARGS__)                                                        \
-    void* ___CPPKRLDynamicCast(const void* classID) noexcept override                            \
-    {                                                                                            \
-        return T::___CPPKRLCast(this, classID);                                                  \
-    }                                                                                            \
-    const void* ___CPPKRLDynamicCast(const void* classID) const noexcept override                \
-    {                                                                                            \
-        return T::___CPPKRLCast(this, classID);                                                  \
+#define NBECK_IDENTITY(T, ...)                                                                     \
+    NBECK_IDENTITY_COMMON_(T)                                                                      \
+    NBECK_IDENTITY_CASTS_(T, __VA_ARGS__)                                                          \
+    void* ___CPPKRLDynamicCast(const void* classID) noexcept override                              \
+    {                                                                                              \
+        return T::___CPPKRLCast(this, classID);                                                    \
+    }                                                                                              \
+    const void* ___CPPKRLDynamicCast(const void* classID) const noexcept override                  \
+    {                                                                                              \
+        return T::___CPPKRLCast(this, classID);                                                    \
     }
 
-#define NBECK_BROKER_CLASS(T)                                                                    \
-public:                                                                                          \
-    static ::nBECK100::tClassImplementation ___myClassImplementation;                            \
-    static const ::nBECK100::tClass staticGetClass(i32& /*status*/) noexcept                     \
-    {                                                                                            \
-        return ::nBECK100::tClass(&T::___myClassImplementation, nullptr);                        \
+#define NBECK_BROKER_CLASS(T)                                                                      \
+public:                                                                                            \
+    static ::nBECK100::tClassImplementation ___myClassImplementation;                              \
+    static const ::nBECK100::tClass staticGetClass(i32& /*status*/) noexcept                       \
+    {                                                                                              \
+        return ::nBECK100::tClass(&T::___myClassImplementation, nullptr);                          \
     }
 
-#define NBECK_CONCRETE_BROKER_CLASS(T)                                                           \
-    NBECK_BROKER_CLASS(T)                                                                        \
-    const ::nBECK100::tClass getClass(i32& status) const noexcept override                       \
-    {                                                                                            \
-        const ::nBECK100::tObject& self = *this;                                                 \
-        ::nBECK100::tClass recorded = self.getTObjectClass(status);                              \
-        if (recorded.isEmpty() && status >= 0) {                                                 \
-            recorded = T::staticGetClass(status);                                                \
-            self._recordClass(recorded);                                                         \
-        }                                                                                        \
-        return recorded;                                                                         \
-    }                                                                                            \
-    ::nBECK100::tObject& ___ORBGetTObject() noexcept override { return *this; }
+#define NBECK_CONCRETE_BROKER_CLASS(T)                                                             \
+    NBECK_BROKER_CLASS(T)                                                                          \
+    const ::nBECK100::tClass getClass(i32& status) const noexcept override                         \
+    {                                                                                              \
+        const ::nBECK100::tObject& self = *this;                                                   \
+        ::nBECK100::tClass recorded = self.getTObjectClass(status);                                \
+        if (recorded.isEmpty() && status >= 0) {                                                   \
+            recorded = T::staticGetClass(status);                                                  \
+            self._recordClass(recorded);                                                           \
+        }                                                                                          \
+        return recorded;                                                                           \
+    }                                                                                              \
+    ::nBECK100::tObject& ___ORBGetTObject() noexcept override                                      \
+    {                                                                                              \
+        return *this;                                                                              \
+    }
 
 #define NBECK_DEFINE_IDENTITY(T) const u32 T::___classID = 0
 
-#define NBECK_DEFINE_BROKER_CLASS(T)                                                             \
-    const u32 T::___classID = 0;                                                                 \
+#define NBECK_DEFINE_BROKER_CLASS(T)                                                               \
+    const u32 T::___classID = 0;                                                                   \
     ::nBECK100::tClassImplementation T::___myClassImplementation

@@ -1,0 +1,22 @@
+// The supervisor of a buffered output stream.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "cairn/iPrimitiveSupervisor.h"
+#include "moss/tStatus2.h"
+#include "tarn/streams/iBufferOutputStream.h"
+#include "tarn/export.h"
+
+namespace nTARN100 {
+
+class TARN_EXPORT iBufferOutputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
+{
+    NBECK_IDENTITY(iBufferOutputStreamPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
+    NBECK_BROKER_CLASS(iBufferOutputStreamPrimitiveSupervisor)
+
+public:
+    ~iBufferOutputStreamPrimitiveSupervisor() override;
+    virtual iBufferOutputStream* getBufferOutputStreamPtr(tStatus2& status) = 0;
+};
+
+} // namespace nTARN100

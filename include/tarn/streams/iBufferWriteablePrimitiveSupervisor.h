@@ -1,0 +1,34 @@
+// A typed writer supervisor of other components. One interface per element type: u8, i8, u16, i16, u32, i32,
+// f32 and f64, each with its own class identity.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "cairn/iPrimitiveSupervisor.h"
+#include "moss/tStatus2.h"
+#include "tarn/export.h"
+
+namespace nTARN100 {
+
+template <typename T>
+class TARN_EXPORT iBufferWriteablePrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
+{
+    NBECK_IDENTITY(iBufferWriteablePrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
+    NBECK_BROKER_CLASS(iBufferWriteablePrimitiveSupervisor)
+
+public:
+    ~iBufferWriteablePrimitiveSupervisor() override = default;
+    // Implemented outside this library; declared so that its table has its entry.
+    virtual void* getBufferWriteablePtr(tStatus2& status) = 0;
+};
+
+// The identities and class descriptions live once, in the library.
+extern template class iBufferWriteablePrimitiveSupervisor<u8>;
+extern template class iBufferWriteablePrimitiveSupervisor<i8>;
+extern template class iBufferWriteablePrimitiveSupervisor<u16>;
+extern template class iBufferWriteablePrimitiveSupervisor<i16>;
+extern template class iBufferWriteablePrimitiveSupervisor<u32>;
+extern template class iBufferWriteablePrimitiveSupervisor<i32>;
+extern template class iBufferWriteablePrimitiveSupervisor<f32>;
+extern template class iBufferWriteablePrimitiveSupervisor<f64>;
+
+} // namespace nTARN100

@@ -1,0 +1,22 @@
+// The supervisor of an output stream written from plain memory.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "cairn/iPrimitiveSupervisor.h"
+#include "moss/tStatus2.h"
+#include "tarn/streams/iOutputStream.h"
+#include "tarn/export.h"
+
+namespace nTARN100 {
+
+class TARN_EXPORT iOutputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
+{
+    NBECK_IDENTITY(iOutputStreamPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
+    NBECK_BROKER_CLASS(iOutputStreamPrimitiveSupervisor)
+
+public:
+    ~iOutputStreamPrimitiveSupervisor() override;
+    virtual iOutputStream* getOutputStreamPtr(tStatus2& status) = 0;
+};
+
+} // namespace nTARN100

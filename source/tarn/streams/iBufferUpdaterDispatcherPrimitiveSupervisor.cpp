@@ -1,0 +1,9 @@
+#include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
+
+namespace nTARN100 {
+
+NBECK_DEFINE_BROKER_CLASS(iBufferUpdaterDispatcherPrimitiveSupervisor);
+
+iBufferUpdaterDispatcherPrimitiveSupervisor::~iBufferUpdaterDispatcherPrimitiveSupervisor() = default;
+
+} // namespace nTARN100

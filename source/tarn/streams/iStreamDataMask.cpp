@@ -1,0 +1,7 @@
+#include "tarn/streams/iStreamDataMask.h"
+
+namespace nTARN100 {
+
+iStreamDataMask::~iStreamDataMask() = default;
+
+} // namespace nTARN100
