@@ -35,6 +35,7 @@ constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-89000, "The object is not of the expected class."},
     {-88710, "The operation was cancelled."},
     {-88709, "The partner reported that there was nothing to release."},
+    {-88703, "A control parameter block was read or written beyond its end."},
     {-88702, "The runtime refused entry to its lock."},
     {-88700, "The partner reported that the request needs no action."},
     {-88320, "The object cannot be stored: it is not externalizable or its class is not "
