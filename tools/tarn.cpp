@@ -1,11 +1,14 @@
 // The tarn command-line program: loads the library through the platform loader and reports on it.
+#include "tarn/tarn.h"
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
-#include "tarn/tarn.h"
+#include "beck/tFileObjectReader.h"
+#include "beck/tObjectStreamPrinter.h"
 #include "wold/lib/libraries.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,8 @@ void printUsage(std::FILE* out)
                "  version   the library's current and oldest compatible versions\n"
                "  classes   the registered class names, one per line, with whether each can be\n"
                "            created\n"
+               "  inspect FILE\n"
+               "            a stored object stream as a tree of its values\n"
                "  help      this text\n",
                out);
 }
@@ -48,6 +53,29 @@ int printClasses()
     return 0;
 }
 
+// Prints a stored object stream without loading the library: the stream names its classes and
+// frames their contents, so no class needs to be known. 0 when the whole stream is well formed.
+int inspectStream(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: tarn inspect FILE\n", stderr);
+        return 2;
+    }
+    std::vector<u8> bytes;
+    tStatus2 status;
+    nBECK100::tFileObjectReader::loadFile(argv[2], bytes, status.codeRef());
+    if (status.isFatal()) {
+        std::fprintf(stderr, "tarn: %s: %s\n", argv[2], status.toString().c_str());
+        return 1;
+    }
+    nBECK100::tObjectStreamPrinter(bytes.data(), bytes.size()).print(stdout, status.codeRef());
+    if (status.isFatal()) {
+        std::fprintf(stderr, "tarn: %s: %s\n", argv[2], status.toString().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +84,8 @@ int main(int argc, char** argv)
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
+    if (std::strcmp(argv[1], "inspect") == 0)
+        return inspectStream(argc, argv);
 
     tStatus2 status;
     iLib* library = libLoad(tLibLoadParameters{0, kLibraryName, 0}, &status.codeRef());

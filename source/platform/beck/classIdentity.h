@@ -25,6 +25,8 @@ struct tTypeList
 
 } // namespace nBECK100
 
+// Macro parameters stand for class names in type positions, where parentheses cannot go.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define NBECK_IDENTITY_COMMON_(T)                                                                  \
 public:                                                                                            \
     static const u32 ___classID;                                                                   \
@@ -128,3 +130,4 @@ public:                                                                         
 #define NBECK_DEFINE_BROKER_CLASS(T)                                                               \
     const u32 T::___classID = 0;                                                                   \
     ::nBECK100::tClassImplementation T::___myClassImplementation
+// NOLINTEND(bugprone-macro-parentheses)

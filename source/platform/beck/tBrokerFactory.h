@@ -55,9 +55,11 @@ i32 registerConcreteClass(const char* name) noexcept
 template <class C>
 i32 registerAbstractClass(const char* name) noexcept
 {
-    const i32 code = C::___myClassImplementation.construct(name, &abstractFactory,
-                                                           &abstractDeleter, &C::___classID);
-    C::___myClassImplementation.setCreatable(false);
+    const i32 code = C::___myClassImplementation.construct(name, &abstractFactory, &abstractDeleter,
+                                                           &C::___classID);
+    // A refused registration leaves the class as it was, free to register again.
+    if (code >= 0)
+        C::___myClassImplementation.setCreatable(false);
     return code;
 }
 

@@ -60,6 +60,7 @@ void tClassImplementation::destroy() noexcept
     _factory = nullptr;
     _deleter = nullptr;
     _classID = nullptr;
+    _creatable = true;
 }
 
 } // namespace nBECK100

@@ -1,0 +1,165 @@
+// Writing object streams to files.
+#include "beck/tFileObjectWriter.h"
+
+#include "beck/tObjectStreamFormat.h"
+#include "moss/tStatus2.h"
+
+#include <cstdio>
+#include <new>
+
+namespace nBECK100 {
+
+tFileObjectWriter::tFileObjectWriter(const char* path) noexcept
+{
+    if (path == nullptr || *path == '\0') {
+        _pathStatus = kStatusStreamFileFailure;
+        return;
+    }
+    try {
+        _path = path;
+    } catch (const std::bad_alloc&) {
+        _pathStatus = kStatusStreamOutOfMemory;
+    }
+}
+
+tFileObjectWriter::~tFileObjectWriter() = default;
+
+bool tFileObjectWriter::_mayWrite(i32& status) const noexcept
+{
+    if (status < 0)
+        return false;
+    if (_pathStatus < 0) {
+        status = tStatus2::mergeCodes(status, _pathStatus);
+        return false;
+    }
+    return true;
+}
+
+i32 tFileObjectWriter::getStreamStatus() const noexcept
+{
+    return _pathStatus < 0 ? _pathStatus : _writer.getStreamStatus();
+}
+
+void tFileObjectWriter::writeString(const std::string& value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeString(value, status);
+}
+
+void tFileObjectWriter::writeBool(bool value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeBool(value, status);
+}
+
+void tFileObjectWriter::writeI8(i8 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeI8(value, status);
+}
+
+void tFileObjectWriter::writeU8(u8 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeU8(value, status);
+}
+
+void tFileObjectWriter::writeI16(i16 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeI16(value, status);
+}
+
+void tFileObjectWriter::writeU16(u16 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeU16(value, status);
+}
+
+void tFileObjectWriter::writeI32(i32 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeI32(value, status);
+}
+
+void tFileObjectWriter::writeU32(u32 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeU32(value, status);
+}
+
+void tFileObjectWriter::writeI64(i64 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeI64(value, status);
+}
+
+void tFileObjectWriter::writeU64(u64 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeU64(value, status);
+}
+
+void tFileObjectWriter::writeF32(f32 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeF32(value, status);
+}
+
+void tFileObjectWriter::writeF64(f64 value, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeF64(value, status);
+}
+
+void tFileObjectWriter::writeObject(const tObject* object, i32& status) noexcept
+{
+    if (_mayWrite(status))
+        _writer.writeObject(object, status);
+}
+
+void tFileObjectWriter::save(i32& status) noexcept
+{
+    if (status < 0)
+        return;
+    const i32 streamStatus = getStreamStatus();
+    if (streamStatus < 0) {
+        status = tStatus2::mergeCodes(status, streamStatus);
+        return;
+    }
+    saveFile(_path.c_str(), _writer.getBytes(), status);
+}
+
+void tFileObjectWriter::saveFile(const char* path, const std::vector<u8>& bytes,
+                                 i32& status) noexcept
+{
+    if (status < 0)
+        return;
+    if (path == nullptr || *path == '\0') {
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+        return;
+    }
+    std::string temporary;
+    try {
+        temporary = path;
+        temporary += ".partial";
+    } catch (const std::bad_alloc&) {
+        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        return;
+    }
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+        return;
+    }
+    const std::size_t written =
+        bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
+    // fclose flushes: a full disk may show only there.
+    const bool closed = std::fclose(file) == 0;
+    if (written != bytes.size() || !closed || std::rename(temporary.c_str(), path) != 0) {
+        std::remove(temporary.c_str());
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+    }
+}
+
+} // namespace nBECK100

@@ -1,0 +1,103 @@
+// The stored object format shared by the object writers, readers and the stream printer.
+//
+// A stream is a header followed by values. The header is the four magic bytes and the format
+// version as a little-endian u16. Every value starts with a one-byte tag naming its kind; all
+// numbers are little-endian:
+//
+//   string       tag, u64 byte length, the bytes (no terminator)
+//   bool         tag, one byte 0 or 1
+//   i8 ... u64   tag, the value in 1, 2, 4 or 8 bytes
+//   f32, f64     tag, the IEEE bits in 4 or 8 bytes (NaN payloads are kept)
+//   null object  tag only
+//   object       tag, u64 class name length, the name, u64 content length, the contents
+//
+// An object's contents are the values its writeExternal stored, so a reader can check that the
+// object consumed exactly what it owns and a printer can walk the stream without knowing classes.
+#pragma once
+
+#include "wold/base/types.h"
+
+#include <cstddef>
+
+namespace nBECK100 {
+
+// Status codes of object streams.
+inline constexpr i32 kStatusStreamBadHeader = -88310;
+inline constexpr i32 kStatusStreamWrongKind = -88311;
+inline constexpr i32 kStatusStreamEndsEarly = -88312;
+inline constexpr i32 kStatusStreamLengthBeyondEnd = -88313;
+inline constexpr i32 kStatusStreamUnknownClass = -88314;
+inline constexpr i32 kStatusStreamClassNotCreatable = -88315;
+inline constexpr i32 kStatusStreamNestedTooDeeply = -88316;
+inline constexpr i32 kStatusStreamClassNotExternalizable = -88317;
+inline constexpr i32 kStatusStreamContentsMismatch = -88318;
+inline constexpr i32 kStatusStreamFileFailure = -88319;
+inline constexpr i32 kStatusStreamObjectNotStorable = -88320;
+inline constexpr i32 kStatusStreamOutOfMemory = -50352;
+
+struct tObjectStreamFormat
+{
+    enum tTag : u8 {
+        kTagString = 0x01,
+        kTagBool = 0x02,
+        kTagI8 = 0x03,
+        kTagU8 = 0x04,
+        kTagI16 = 0x05,
+        kTagU16 = 0x06,
+        kTagI32 = 0x07,
+        kTagU32 = 0x08,
+        kTagI64 = 0x09,
+        kTagU64 = 0x0A,
+        kTagF32 = 0x0B,
+        kTagF64 = 0x0C,
+        kTagNullObject = 0x0D,
+        kTagObject = 0x0E,
+    };
+
+    static constexpr u8 kMagic[4] = {0x89, 'T', 'O', 'S'};
+    static constexpr u16 kVersion = 1;
+    static constexpr std::size_t kHeaderSize = sizeof(kMagic) + sizeof(u16);
+    // Objects nested deeper than this are refused by readers, writers and the printer alike, so
+    // that a stored stream cannot exhaust the stack.
+    static constexpr u32 kMaximumDepth = 32;
+
+    // The width in bytes of the payload of a fixed-size kind, or 0 for string and object kinds.
+    static constexpr u32 getFixedWidth(u8 tag) noexcept
+    {
+        switch (tag) {
+        case kTagBool:
+        case kTagI8:
+        case kTagU8:
+            return 1;
+        case kTagI16:
+        case kTagU16:
+            return 2;
+        case kTagI32:
+        case kTagU32:
+        case kTagF32:
+            return 4;
+        case kTagI64:
+        case kTagU64:
+        case kTagF64:
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
+    static void storeLittleEndian(u8* target, u64 value, u32 width) noexcept
+    {
+        for (u32 i = 0; i < width; ++i)
+            target[i] = static_cast<u8>(value >> (8 * i));
+    }
+
+    static u64 loadLittleEndian(const u8* source, u32 width) noexcept
+    {
+        u64 value = 0;
+        for (u32 i = 0; i < width; ++i)
+            value |= static_cast<u64>(source[i]) << (8 * i);
+        return value;
+    }
+};
+
+} // namespace nBECK100

@@ -1,0 +1,47 @@
+// Prints any stored object stream as an indented tree, without knowing the stored classes.
+#pragma once
+
+#include "wold/base/export.h"
+#include "wold/base/types.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace nBECK100 {
+
+// One line per value, an object's contents indented below it:
+//
+//   object stream, format 1, 61 bytes
+//   object "nSample::tNode", 40 bytes
+//     string "first"
+//     u32 7
+//     null object
+//
+// The stream is checked as a reader checks it (tags, lengths, bounds, nesting, objects owning
+// exactly their contents). The first error ends the print with a line "stopped at byte N: ..."
+// and is merged into status. The bytes are not copied and must outlive the printer.
+class TARN_PLATFORM_EXPORT tObjectStreamPrinter
+{
+public:
+    tObjectStreamPrinter(const void* data, std::size_t size) noexcept;
+
+    // Appends the tree to out. Nothing when status holds an error; -50352 without memory.
+    void print(std::string& out, i32& status) const noexcept;
+    // Writes the tree to out line by line. Nothing when status holds an error; -88319 when out
+    // refuses a line.
+    void print(std::FILE* out, i32& status) const noexcept;
+
+    // Strings and class names longer than this are shown cut, with their length.
+    static constexpr std::size_t kMaximumShownStringLength = 120;
+
+private:
+    // Receives each line (without its newline); false stops the print with status set.
+    using tLineSink = bool (*)(void* context, const std::string& line, i32& status);
+    void _print(tLineSink sink, void* context, i32& status) const noexcept;
+
+    const u8* _data;
+    std::size_t _size;
+};
+
+} // namespace nBECK100
