@@ -24,6 +24,7 @@ enum tStatusCode : i32
 
     // Broker and framework
     kStatusAbstractClass = -88306,
+    kStatusStoredCountBeyondEnd = -88313,
     kStatusPartnerNothingToDo = -88700,
     kStatusRuntimeRefusedEntry = -88702,
     kStatusPartnerNothingToRelease = -88709,

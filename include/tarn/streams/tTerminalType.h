@@ -6,8 +6,6 @@
 namespace nTARN100 {
 
 // Any u32 is a valid value; 0 is the default of the terminal descriptions.
-enum tTerminalType : u32
-{
-};
+enum tTerminalType : u32 {};
 
 } // namespace nTARN100

@@ -21,6 +21,29 @@
 #include "tarn/streams/iOutputStreamPrimitiveSupervisor.h"
 #include "tarn/streams/iReadablePrimitiveSupervisor.h"
 #include "tarn/streams/iWriteablePrimitiveSupervisor.h"
+#include "tarn/scaling/iScaler.h"
+#include "tarn/scaling/tAnalogRawBufferScaler.h"
+#include "tarn/scaling/tAnalogScaler.h"
+#include "tarn/scaling/tInputFormatChangingLinearScaler.h"
+#include "tarn/scaling/tInputFormatChangingPolynomialScaler.h"
+#include "tarn/scaling/tInputFormatChangingScaler.h"
+#include "tarn/scaling/tInputLinearScaler.h"
+#include "tarn/scaling/tInputPolynomialScaler.h"
+#include "tarn/scaling/tOutputFormatChangingLinearScaler.h"
+#include "tarn/scaling/tOutputFormatChangingPolynomialScaler.h"
+#include "tarn/scaling/tOutputFormatChangingScaler.h"
+#include "tarn/scaling/tOutputLinearScaler.h"
+#include "tarn/scaling/tOutputPolynomialScaler.h"
+#include "tarn/scaling/tReferenceCountingScaler.h"
+
+// Buffered stream settings, user mode and kernel mode.
+#include "tarn/input/tBufferInputStreamUserModeSettings.h"
+#include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
+#include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
+#include "tarn/output/tBufferOutputStreamUserModeSettings.h"
+
+// The user-mode input stream supervisor.
+#include "input/tBufferInputStreamUserModeSupervisor.h"
 
 namespace nTARN100 {
 
@@ -32,6 +55,14 @@ namespace nTARN100 {
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, u16), TARN_TYPED_ABSTRACT_REGISTRATION_(T, i16),    \
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, u32), TARN_TYPED_ABSTRACT_REGISTRATION_(T, i32),    \
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, f32), TARN_TYPED_ABSTRACT_REGISTRATION_(T, f64)
+
+// The registrations of one scaler template for each of its six raw types.
+#define TARN_RAW_CONCRETE_REGISTRATION_(T, type)                                                 \
+    &tConcreteRegistration<T<type>, "nTARN100::" #T "<" #type ">">::initialize
+#define TARN_RAW_CONCRETE_REGISTRATIONS(T)                                                       \
+    TARN_RAW_CONCRETE_REGISTRATION_(T, u8), TARN_RAW_CONCRETE_REGISTRATION_(T, i8),              \
+        TARN_RAW_CONCRETE_REGISTRATION_(T, u16), TARN_RAW_CONCRETE_REGISTRATION_(T, i16),        \
+        TARN_RAW_CONCRETE_REGISTRATION_(T, u32), TARN_RAW_CONCRETE_REGISTRATION_(T, i32)
 
 namespace {
 
@@ -55,6 +86,29 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
     TARN_TYPED_ABSTRACT_REGISTRATIONS(iBufferWriteablePrimitiveSupervisor),
     TARN_TYPED_ABSTRACT_REGISTRATIONS(iReadablePrimitiveSupervisor),
     TARN_TYPED_ABSTRACT_REGISTRATIONS(iWriteablePrimitiveSupervisor),
+    // Scalers: the abstract bases by name, the computing scalers, and the leaf templates for
+    // each raw type.
+    &tAbstractRegistration<iScaler, "nTARN100::iScaler">::initialize,
+    &tAbstractRegistration<tReferenceCountingScaler, "nTARN100::tReferenceCountingScaler">::initialize,
+    &tAbstractRegistration<tAnalogScaler, "nTARN100::tAnalogScaler">::initialize,
+    &tConcreteRegistration<tInputLinearScaler, "nTARN100::tInputLinearScaler">::initialize,
+    &tConcreteRegistration<tOutputLinearScaler, "nTARN100::tOutputLinearScaler">::initialize,
+    &tConcreteRegistration<tInputPolynomialScaler, "nTARN100::tInputPolynomialScaler">::initialize,
+    &tConcreteRegistration<tOutputPolynomialScaler, "nTARN100::tOutputPolynomialScaler">::initialize,
+    TARN_RAW_CONCRETE_REGISTRATIONS(tAnalogRawBufferScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tInputFormatChangingScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tOutputFormatChangingScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tInputFormatChangingLinearScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tOutputFormatChangingLinearScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tInputFormatChangingPolynomialScaler),
+    TARN_RAW_CONCRETE_REGISTRATIONS(tOutputFormatChangingPolynomialScaler),
+    // Buffered stream settings, user mode and kernel mode.
+    &tConcreteRegistration<tBufferInputStreamUserModeSettings, "nTARN100::tBufferInputStreamUserModeSettings">::initialize,
+    &tConcreteRegistration<tBufferOutputStreamUserModeSettings, "nTARN100::tBufferOutputStreamUserModeSettings">::initialize,
+    &tConcreteRegistration<tBufferInputStreamKernelModeSettings, "nTARN100::tBufferInputStreamKernelModeSettings">::initialize,
+    &tConcreteRegistration<tBufferOutputStreamKernelModeSettings, "nTARN100::tBufferOutputStreamKernelModeSettings">::initialize,
+    // The user-mode input stream supervisor.
+    &tConcreteRegistration<tBufferInputStreamUserModeSupervisor, "nTARN100::tBufferInputStreamUserModeSupervisor">::initialize,
     // Always last.
     &registerLoadCounter,
 };

@@ -59,8 +59,7 @@ iScaler* tScalerSupport::readChild(::nBECK100::iObjectReader& reader, tChildRead
     return child;
 }
 
-void tScalerSupport::assignCoefficients(std::vector<f64>& target,
-                                        const std::vector<f64>& source,
+void tScalerSupport::assignCoefficients(std::vector<f64>& target, const std::vector<f64>& source,
                                         tStatus2& status) noexcept
 {
     if (status.isFatal())
@@ -74,8 +73,7 @@ void tScalerSupport::assignCoefficients(std::vector<f64>& target,
 }
 
 void tScalerSupport::writeCoefficients(::nBECK100::iObjectWriter& writer,
-                                       const std::vector<f64>& coefficients,
-                                       i32& status) noexcept
+                                       const std::vector<f64>& coefficients, i32& status) noexcept
 {
     writer.writeU32(static_cast<u32>(coefficients.size()), status);
     for (const f64 coefficient : coefficients)

@@ -14,8 +14,7 @@ namespace nTARN100 {
 class tScalerSupport
 {
 public:
-    enum tChildRead
-    {
+    enum tChildRead {
         kChildWithError,    // a missing child, or an object that is not a scaler, gives -89000
         kChildWithoutError, // the same cases give a null child silently
     };
@@ -42,8 +41,8 @@ public:
                                   const std::vector<f64>& coefficients, i32& status) noexcept;
     // Reads U32 n and n × F64 into a new vector; the target is replaced only when everything was
     // read. What it reserves is capped by the bytes left in the stream.
-    static void readCoefficients(::nBECK100::iObjectReader& reader,
-                                 std::vector<f64>& coefficients, i32& status) noexcept;
+    static void readCoefficients(::nBECK100::iObjectReader& reader, std::vector<f64>& coefficients,
+                                 i32& status) noexcept;
 
     // -89000 for a computing scaler used without its child.
     static void raiseMissingChild(tStatus2& status, const char* file, i32 line) noexcept;

@@ -5,13 +5,26 @@
 
 #include "wold/base/types.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
-#if defined(__x86_64__) && !defined(TARN_NO_TARGET_CLONES)
-// The portable build also runs the vector path on processors that have AVX2.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TARN_SCALING_THREAD_SANITIZER_ 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define TARN_SCALING_THREAD_SANITIZER_ 1
+#endif
+
+// The portable build also runs the vector path on processors that have AVX2. Not under the
+// thread sanitizer: the version resolvers run while libraries are relocated, before its runtime
+// is ready, and crash there.
+#if defined(__x86_64__) && !defined(TARN_NO_TARGET_CLONES) &&                                      \
+    !defined(TARN_SCALING_THREAD_SANITIZER_)
 #define TARN_SCALING_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TARN_SCALING_CLONES
@@ -52,10 +65,13 @@ TARN_SCALING_INLINE f64 rawToDouble(const u8* p) noexcept
         return static_cast<f64>(static_cast<i32>(load<T>(p)));
 }
 
-// Rounding half away from zero: v + 0.5 for v >= 0, v - 0.5 otherwise (NaN included).
+// Rounding half away from zero: v + 0.5 for v >= 0, v - 0.5 otherwise (NaN included). Both
+// sums are formed first, so that the choice is a select the vectoriser can keep.
 TARN_SCALING_INLINE f64 roundHalfAway(f64 v) noexcept
 {
-    return v >= 0.0 ? v + 0.5 : v - 0.5;
+    const f64 up = v + 0.5;
+    const f64 down = v - 0.5;
+    return v >= 0.0 ? up : down;
 }
 
 // The low 32 bits of the rounded value truncated to a signed 64-bit integer; 0 when that integer
@@ -89,13 +105,13 @@ TARN_SCALING_INLINE void rawToDoubles(const u8* __restrict raw, u32 rawStride,
                                       u8* __restrict scaled, u32 scaledStride, u32 count,
                                       const tOp& op) noexcept
 {
-    auto run = [&](auto rawConstant) {
+    auto run = [&](auto rawConstant) __attribute__((always_inline))
+    {
         constexpr u32 tRaw = decltype(rawConstant)::value;
         const std::size_t rs = tRaw != 0 ? tRaw : rawStride;
         if (scaledStride == sizeof(f64)) {
             for (u32 k = 0; k < count; ++k)
-                store<f64>(scaled + std::size_t{k} * sizeof(f64),
-                           op(rawToDouble<T>(raw + k * rs)));
+                store<f64>(scaled + std::size_t{k} * sizeof(f64), op(rawToDouble<T>(raw + k * rs)));
         } else {
             for (u32 k = 0; k < count; ++k)
                 store<f64>(scaled + std::size_t{k} * scaledStride,
@@ -105,32 +121,36 @@ TARN_SCALING_INLINE void rawToDoubles(const u8* __restrict raw, u32 rawStride,
     withStride<sizeof(T)>(rawStride, run, tFixedStrides());
 }
 
-// Output: raw sample k = the rounded low bits of op(double k). Values whose rounded result lies
-// outside the 32-bit range (and NaN) send their block to the exact scalar loop, so the common
-// case stays a vector conversion.
+// Output: raw sample k = the rounded low bits of op(double k). A block in which a rounded value
+// reaches 2^31 in magnitude (or is NaN) is done again by the exact scalar loop, so the common
+// case stays a vector conversion to 32 bits.
 template <typename tStore, typename tOp>
 TARN_SCALING_INLINE void doublesToRaw(const u8* __restrict scaled, u32 scaledStride,
                                       u8* __restrict raw, u32 rawStride, u32 count,
                                       const tOp& op) noexcept
 {
-    auto run = [&](auto rawConstant) {
+    auto run = [&](auto rawConstant) __attribute__((always_inline))
+    {
         constexpr u32 tRaw = decltype(rawConstant)::value;
         const std::size_t rs = tRaw != 0 ? tRaw : rawStride;
-        auto block = [&](std::size_t ss, u32 first, u32 n) {
+        auto block = [&](std::size_t ss, u32 first, u32 n) __attribute__((always_inline))
+        {
             const u8* __restrict in = scaled + first * ss;
             u8* __restrict out = raw + first * rs;
-            u32 outside = 0;
+            // 64-bit flags, as wide as the doubles, keep the reduction a plain vector OR.
+            u64 outside = 0;
             for (u32 k = 0; k < n; ++k) {
                 const f64 r = roundHalfAway(op(load<f64>(in + k * ss)));
-                const bool fits = r > -2147483649.0 && r < 2147483648.0;
-                outside |= fits ? 0u : 1u;
-                const i32 q = static_cast<i32>(fits ? r : 0.0);
+                const bool fits = std::fabs(r) < 2147483648.0; // false for NaN
+                outside |= fits ? u64{0} : ~u64{0};
+                const f64 safe = fits ? r : 0.0;
+                const i32 q = static_cast<i32>(safe);
                 store<tStore>(out + k * rs, static_cast<tStore>(static_cast<u32>(q)));
             }
             if (outside != 0) {
                 for (u32 k = 0; k < n; ++k)
-                    store<tStore>(out + k * rs, static_cast<tStore>(roundedLowBits(
-                                                    op(load<f64>(in + k * ss)))));
+                    store<tStore>(out + k * rs,
+                                  static_cast<tStore>(roundedLowBits(op(load<f64>(in + k * ss)))));
             }
         };
         for (u32 first = 0; first < count; first += kBlock) {

@@ -1,7 +1,14 @@
-// The discarding record sink.
+// The discarding record sinks.
 #include "streams/tDefaultRecordDestination.h"
 
 namespace nTARN100 {
+
+constinit tDefaultRecordDestination tDefaultRecordDestination::_inert{nullptr};
+
+tDefaultRecordDestination& tDefaultRecordDestination::getInertDestination() noexcept
+{
+    return _inert;
+}
 
 u32 tDefaultRecordDestination::write(const u8* /*p*/, u32 n, tStatus2& status)
 {

@@ -1,4 +1,4 @@
-// The process-wide sink for records that a client does not want: accepts and discards all.
+// The process-wide sinks for records that a client does not want: accept and discard all.
 #pragma once
 
 #include "fell/iWriteable.h"
@@ -9,7 +9,7 @@ class tDefaultRecordDestination final : public nFELL100::iWriteable<u8>
 {
 public:
     // array: a one-byte block owned by the library frame, kept as the sink's nominal array.
-    explicit tDefaultRecordDestination(u8* array) noexcept : _array(array) {}
+    constexpr explicit tDefaultRecordDestination(u8* array) noexcept : _array(array) {}
 
     u32 write(const u8* p, u32 n, tStatus2& status) override;
     bool writeOne(const u8& value, tStatus2& status) override;
@@ -20,7 +20,14 @@ public:
 
     const u8* getArray() const noexcept { return _array; }
 
+    // The inert sink handed out where a destination must be named but none may be used (a
+    // request asked with an error in its status). It is constant-initialised, so it exists for
+    // the whole life of the process, before the library's load and after its unload as well.
+    static tDefaultRecordDestination& getInertDestination() noexcept;
+
 private:
+    static tDefaultRecordDestination _inert;
+
     u8* _array;
 };
 

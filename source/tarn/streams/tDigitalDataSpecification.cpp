@@ -22,7 +22,8 @@ tDigitalDataSpecification::tDigitalDataSpecification(const u32& primitiveID, u32
         TARN_RAISE(status, code);
 }
 
-tDigitalDataSpecification::tDigitalDataSpecification(const tDigitalDataSpecification& other) noexcept
+tDigitalDataSpecification::tDigitalDataSpecification(
+    const tDigitalDataSpecification& other) noexcept
     : _primitiveID(other._primitiveID), _offset(other._offset), _bitMaskWidth(other._bitMaskWidth)
 {
     i32 ignored = 0;

@@ -1,0 +1,61 @@
+// The scaler interface: converts the samples of one channel between raw sample records and the
+// caller's scaled values, in either direction.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "beck/iExternalizable.h"
+#include "moss/tStatus2.h"
+#include "tarn/export.h"
+#include "tarn/streams/iStreamDataMask.h"
+#include "wold/base/types.h"
+
+namespace nTARN100 {
+
+// Scalers form trees: leaves touch the raw buffers, inner nodes compute and own their children.
+// Scalers take no locks; scale and setMask only read the configuration and use stack memory, so
+// several threads may scale through one tree at once while nobody reconfigures it. The reference
+// count is a plain counter: the handles of one scaler are copied and destroyed by one thread at a
+// time.
+class TARN_EXPORT iScaler : public virtual ::nBECK100::iExternalizable,
+                            public virtual iStreamDataMask
+{
+    NBECK_IDENTITY(iScaler, ::nBECK100::iExternalizable)
+    NBECK_BROKER_CLASS(iScaler)
+
+public:
+    // The scaled element formats. Any other value is unsupported (width 0).
+    enum tScaledDataFormat : u32 {
+        kScaledF64 = 2,       // double, engineering value; 8 bytes
+        kScaledPortU8 = 3,    // the lines of one digital port; 1 byte
+        kScaledPortsU32 = 4,  // one byte per digital port, up to four ports; 4 bytes
+        kScaledI16 = 5,       // 2 bytes
+        kScaledI32 = 6,       // 4 bytes
+        kScaledU32 = 7,       // 4 bytes
+        kScaledLineBytes = 17 // one byte per digital line, 0 or 1; as many bytes as lines
+    };
+
+    // Computing scalers work on at most this many samples per call of their child.
+    static constexpr u32 kChunkSize = 1024;
+
+    ~iScaler() override;
+
+    // Nonzero when the scaler can produce or consume the format. Ignores the status.
+    virtual u32 supportsFormat(tScaledDataFormat format, tStatus2& status) const = 0;
+    // Bytes of one scaled value of the format, 0 when unsupported. Ignores the status.
+    virtual u32 getScaledDataWidth(tScaledDataFormat format, tStatus2& status) const = 0;
+    // Converts sampleCount consecutive samples of the scaler's channel. Scaled value k lies at
+    // scaledData + k * scaledStride bytes (destination on input, source on output). The raw bytes
+    // of sample k lie in record firstSample + k of the leaf's raw buffer: rawBuffers[i] plus
+    // rawStrides[i] bytes per record. Raw buffers and the scaled array must not overlap; neither
+    // needs any alignment. A format the scaler does not handle, a count of 0 or an error status on
+    // entry do nothing. Errors and warnings are merged into the status; scaling goes on after a
+    // warning. Allocates nothing and makes no virtual call per sample.
+    virtual void scale(void* scaledData, u32 scaledStride, void* rawBuffers[],
+                       const u32 rawStrides[], u32 firstSample, u32 sampleCount,
+                       tScaledDataFormat format, tStatus2& status) = 0;
+    virtual void addReference() = 0;
+    // When the count reaches 0 the scaler deletes itself through the broker.
+    virtual void removeReference() = 0;
+};
+
+} // namespace nTARN100

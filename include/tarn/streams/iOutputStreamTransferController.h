@@ -1,0 +1,26 @@
+// The client's view of a controller that writes to output streams.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "moss/tStatus2.h"
+#include "tarn/export.h"
+#include "tarn/streams/iTransferController.h"
+#include "wold/base/types.h"
+
+namespace nTARN100 {
+
+class TARN_EXPORT iOutputStreamTransferController : public virtual iTransferController
+{
+    NBECK_IDENTITY(iOutputStreamTransferController, iTransferController)
+
+public:
+    ~iOutputStreamTransferController() override;
+    // Room, in samples, that can be written now without waiting.
+    virtual u32 getAvailableSamples(tStatus2& status) = 0;
+
+    // The controller's current sample number. Returns 0 when the status holds an error, and 0
+    // with -89000 when this object is not a controller over output streams of this library.
+    u64 getCurrentSampleNumber(tStatus2& status) noexcept;
+};
+
+} // namespace nTARN100

@@ -1,0 +1,4 @@
+// Symbol visibility of the simulated partners' library.
+#pragma once
+
+#define TARN_SIM_EXPORT __attribute__((visibility("default")))

@@ -1,0 +1,140 @@
+// Copies, clones and the stored form of the simulated input device's settings.
+#include "sim/tSimulatedInputDeviceSettings.h"
+
+#include "beck/iObjectReader.h"
+#include "beck/iObjectWriter.h"
+#include "moss/tStatus2.h"
+
+namespace nTARNSIM100 {
+
+NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSettings);
+
+tSimulatedInputDeviceSettings::tSimulatedInputDeviceSettings(
+    const tSimulatedInputDeviceSettings& other) noexcept
+    : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other),
+      ::nBECK100::iExternalizable(other), ::nBECK100::iCloneableExternalizable(other),
+      ::nGILL100::iPrimitiveSettings(other), ::nGILL100::tPrimitiveSettings(other)
+{
+    *this = other;
+}
+
+tSimulatedInputDeviceSettings&
+tSimulatedInputDeviceSettings::operator=(const tSimulatedInputDeviceSettings& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    tPrimitiveSettings::operator=(other);
+    channelCount = other.channelCount;
+    rawType = other.rawType;
+    pattern = other.pattern;
+    amplitude = other.amplitude;
+    frequency = other.frequency;
+    seed = other.seed;
+    sampleRate = other.sampleRate;
+    freeRunning = other.freeRunning;
+    samplesPerPublication = other.samplesPerPublication;
+    continuous = other.continuous;
+    sampleCount = other.sampleCount;
+    pretriggerSampleCount = other.pretriggerSampleCount;
+    triggerSample = other.triggerSample;
+    finalStatus = other.finalStatus;
+    failAtSample = other.failAtSample;
+    failStatus = other.failStatus;
+    stallAtSample = other.stallAtSample;
+    triggerNever = other.triggerNever;
+    releaseLingerMilliseconds = other.releaseLingerMilliseconds;
+    try {
+        refreshDispatcherName = other.refreshDispatcherName;
+    } catch (...) {
+        refreshDispatcherName.clear(); // a copy has no status to report in; clone checks
+    }
+    publishOnRefreshOnly = other.publishOnRefreshOnly;
+    return *this;
+}
+
+tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
+
+::nBECK100::iCloneable* tSimulatedInputDeviceSettings::clone(i32& status) const
+{
+    if (status < 0)
+        return nullptr;
+    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
+    auto* copy = object != nullptr ? static_cast<tSimulatedInputDeviceSettings*>(
+                                         object->___CPPKRLDynamicCast(&___classID))
+                                   : nullptr;
+    if (copy == nullptr) {
+        if (object != nullptr) {
+            i32 local = 0;
+            object->getClass(local).deleteInstance(object, local);
+        }
+        status = tStatus2::mergeCodes(status, -89000);
+        return nullptr;
+    }
+    *copy = *this;
+    if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
+        status = tStatus2::mergeCodes(status, -50352);
+    return copy;
+}
+
+void tSimulatedInputDeviceSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                  i32& status) const
+{
+    tPrimitiveSettings::writeExternal(writer, status);
+    writer.writeU32(channelCount, status);
+    writer.writeU32(rawType, status);
+    writer.writeU32(pattern, status);
+    writer.writeF64(amplitude, status);
+    writer.writeF64(frequency, status);
+    writer.writeU32(seed, status);
+    writer.writeF64(sampleRate, status);
+    writer.writeU32(freeRunning, status);
+    writer.writeU32(samplesPerPublication, status);
+    writer.writeU32(continuous, status);
+    writer.writeU64(sampleCount, status);
+    writer.writeU32(pretriggerSampleCount, status);
+    writer.writeU64(triggerSample, status);
+    writer.writeI32(finalStatus, status);
+    writer.writeU64(failAtSample, status);
+    writer.writeI32(failStatus, status);
+    writer.writeU64(stallAtSample, status);
+    writer.writeU32(triggerNever, status);
+    writer.writeU32(releaseLingerMilliseconds, status);
+    writer.writeString(refreshDispatcherName, status);
+    writer.writeU32(publishOnRefreshOnly, status);
+}
+
+void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
+{
+    // Read into a copy and take it over only when everything was read.
+    tSimulatedInputDeviceSettings read;
+    read.tPrimitiveSettings::readExternal(reader, status);
+    read.channelCount = reader.readU32(status);
+    read.rawType = reader.readU32(status);
+    read.pattern = reader.readU32(status);
+    read.amplitude = reader.readF64(status);
+    read.frequency = reader.readF64(status);
+    read.seed = reader.readU32(status);
+    read.sampleRate = reader.readF64(status);
+    read.freeRunning = reader.readU32(status);
+    read.samplesPerPublication = reader.readU32(status);
+    read.continuous = reader.readU32(status);
+    read.sampleCount = reader.readU64(status);
+    read.pretriggerSampleCount = reader.readU32(status);
+    read.triggerSample = reader.readU64(status);
+    read.finalStatus = reader.readI32(status);
+    read.failAtSample = reader.readU64(status);
+    read.failStatus = reader.readI32(status);
+    read.stallAtSample = reader.readU64(status);
+    read.triggerNever = reader.readU32(status);
+    read.releaseLingerMilliseconds = reader.readU32(status);
+    try {
+        read.refreshDispatcherName = reader.readString(status);
+    } catch (...) {
+        status = tStatus2::mergeCodes(status, -50352);
+    }
+    read.publishOnRefreshOnly = reader.readU32(status);
+    if (status >= 0)
+        *this = read;
+}
+
+} // namespace nTARNSIM100

@@ -1,0 +1,74 @@
+// The settings of the simulated input device: what it produces, how fast, and what goes wrong.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "cairn/tPrimitiveSettings.h"
+#include "sim/simExport.h"
+#include "sim/tSamplePattern.h"
+#include "wold/base/types.h"
+
+#include <string>
+
+namespace nTARNSIM100 {
+
+// A broker class, "nTARNSIM100::tSimulatedInputDeviceSettings", served by a supervisor of
+// kSupervisorClassName. Stored form: the framework's part, then every field below in
+// declaration order (strings as strings, f64 as f64, u64 as u64, the rest as u32 or i32).
+class TARN_SIM_EXPORT tSimulatedInputDeviceSettings : public ::nGILL100::tPrimitiveSettings
+{
+    NBECK_IDENTITY(tSimulatedInputDeviceSettings, ::nGILL100::tPrimitiveSettings)
+    NBECK_CONCRETE_BROKER_CLASS(tSimulatedInputDeviceSettings)
+
+public:
+    static constexpr const char* kClassName = "nTARNSIM100::tSimulatedInputDeviceSettings";
+    static constexpr const char* kSupervisorClassName =
+        "nTARNSIM100::tSimulatedInputDeviceSupervisor";
+    static constexpr u64 kNever = ~u64{0};
+
+    tSimulatedInputDeviceSettings() noexcept = default;
+    tSimulatedInputDeviceSettings(const tSimulatedInputDeviceSettings& other) noexcept;
+    tSimulatedInputDeviceSettings& operator=(const tSimulatedInputDeviceSettings& other) noexcept;
+    ~tSimulatedInputDeviceSettings() override;
+
+    ::nBECK100::iCloneable* clone(i32& status) const override;
+    void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;
+    void readExternal(::nBECK100::iObjectReader& reader, i32& status) override;
+
+    // Records: channelCount values of rawType (a tDataType) in pattern.
+    u32 channelCount = 4;
+    u32 rawType = 4; // u32
+    u32 pattern = tSamplePattern::kPatternCounter;
+    f64 amplitude = 0.5; // of full scale
+    f64 frequency = 10.0; // Hz, sine and square
+    u32 seed = 1;         // noise
+    // Samples per second; with freeRunning set the device produces as fast as the buffer lets
+    // it, at no particular rate.
+    f64 sampleRate = 1000.0;
+    u32 freeRunning = 0;
+    // Samples written and published at a time; 0 chooses 5 ms worth (paced) or a sixteenth of
+    // the buffer (free running).
+    u32 samplesPerPublication = 0;
+    // A finite acquisition stops for good after sampleCount samples (the reference trigger at
+    // sample triggerSample, not before pretriggerSampleCount, plus the post-trigger samples when
+    // pretriggerSampleCount is non-zero) and publishes finalStatus (positive).
+    u32 continuous = 1;
+    u64 sampleCount = 0;
+    u32 pretriggerSampleCount = 0;
+    u64 triggerSample = 0;
+    i32 finalStatus = 1;
+    // Faults: publish failStatus (negative) on reaching failAtSample; stop advancing, without
+    // any status, at stallAtSample; never see the reference trigger.
+    u64 failAtSample = kNever;
+    i32 failStatus = -200000;
+    u64 stallAtSample = kNever;
+    u32 triggerNever = 0;
+    // After control 257 the device keeps its busy cell set this long before it lets go.
+    u32 releaseLingerMilliseconds = 0;
+    // A kernel-side dispatcher of this name (none when empty) serves the stream's buffer
+    // updater proxy: each refresh publishes what was produced. With publishOnRefreshOnly the
+    // device publishes nothing by itself except its final or failure status.
+    std::string refreshDispatcherName;
+    u32 publishOnRefreshOnly = 0;
+};
+
+} // namespace nTARNSIM100

@@ -1,0 +1,423 @@
+// The simulated input device's lifecycle, controls and producer thread.
+#include "sim/tSimulatedInputDeviceSupervisor.h"
+
+#include "brae/tBufferPosition.h"
+#include "cairn/iControlParameterBlock.h"
+#include "sim/tSimulatedRefreshDispatcher.h"
+#include "wold/lib/tKernelCounterpart.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace nTARNSIM100 {
+
+NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSupervisor);
+
+namespace {
+
+constexpr i32 kStatusInvalidParameter = -50001;
+constexpr i32 kStatusWrongClass = -89000;
+// How long the producer sleeps between looks at a reader that holds it back. Before it sleeps
+// it yields for a short, bounded while, since a reader that keeps up frees room soon.
+constexpr auto kRoomPollInterval = std::chrono::microseconds(100);
+constexpr auto kRoomSpin = std::chrono::microseconds(20);
+
+using tClock = std::chrono::steady_clock;
+
+// What one run is to do, fixed when it starts.
+struct tRunPlan
+{
+    u64 end = tSimulatedInputDeviceSettings::kNever; // the final sample count (finite runs)
+    bool finite = false;
+    i32 finalStatus = 1;
+    u64 failAt = tSimulatedInputDeviceSettings::kNever;
+    i32 failStatus = -200000;
+    u64 stallAt = tSimulatedInputDeviceSettings::kNever;
+    u64 chunk = 1;
+    f64 rate = 0.0; // 0: free running
+    bool publishOnRefreshOnly = false;
+};
+
+tRunPlan makePlan(const tSimulatedInputDeviceSettings& s, u32 bufferSamples) noexcept
+{
+    tRunPlan plan;
+    plan.finite = s.continuous == 0;
+    if (plan.finite) {
+        if (s.pretriggerSampleCount == 0) {
+            plan.end = s.sampleCount;
+        } else if (s.triggerNever != 0) {
+            plan.end = tSimulatedInputDeviceSettings::kNever;
+        } else {
+            // The trigger cannot come before the pretrigger samples are in.
+            const u64 trigger = std::max<u64>(s.triggerSample, s.pretriggerSampleCount);
+            const u64 post = s.sampleCount > s.pretriggerSampleCount
+                                 ? s.sampleCount - s.pretriggerSampleCount
+                                 : 0;
+            plan.end = trigger + post;
+        }
+    }
+    plan.finalStatus = s.finalStatus > 0 ? s.finalStatus : 1;
+    plan.failAt = s.failAtSample;
+    plan.failStatus = s.failStatus < 0 ? s.failStatus : -200000;
+    plan.stallAt = s.stallAtSample;
+    plan.rate = s.freeRunning != 0 || !(s.sampleRate > 0.0) ? 0.0 : s.sampleRate;
+    u64 chunk = s.samplesPerPublication;
+    if (chunk == 0)
+        chunk = plan.rate > 0.0 ? static_cast<u64>(plan.rate / 200.0) : bufferSamples / 16;
+    plan.chunk = std::clamp<u64>(chunk, 1, std::max<u32>(bufferSamples / 2, 1));
+    plan.publishOnRefreshOnly = s.publishOnRefreshOnly != 0;
+    return plan;
+}
+
+} // namespace
+
+tSimulatedInputDeviceSupervisor::tSimulatedInputDeviceSupervisor() noexcept = default;
+
+tSimulatedInputDeviceSupervisor::~tSimulatedInputDeviceSupervisor()
+{
+    _release();
+    if (_thread.joinable())
+        _thread.join();
+    if (_link) {
+        std::lock_guard<std::mutex> guard(_link->mutex);
+        _link->device = nullptr;
+    }
+    if (_factory) {
+        i32 code = 0;
+        tKernelCounterpart::unregisterDispatcher(_settings.refreshDispatcherName.c_str(), &code);
+    }
+}
+
+void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSettings& settings,
+                                             tStatus2& status) noexcept
+{
+    auto& object = const_cast<::nGILL100::iPrimitiveSettings&>(settings);
+    const auto* own = static_cast<const tSimulatedInputDeviceSettings*>(
+        object.___CPPKRLDynamicCast(&tSimulatedInputDeviceSettings::___classID));
+    if (own == nullptr) {
+        status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
+    tSamplePattern pattern;
+    if (!pattern.configure(own->rawType, own->channelCount, own->pattern, own->amplitude,
+                           own->frequency, own->sampleRate, own->seed)) {
+        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(_mutex);
+    const std::string registeredName = _settings.refreshDispatcherName;
+    _settings = *own;
+    if (_factory)
+        _settings.refreshDispatcherName = registeredName; // registered once, under its first name
+    _pattern = pattern;
+}
+
+void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSettings& settings,
+                                                 ::nGILL100::iRuntimeFacade* /*facade*/,
+                                                 tStatus2& status)
+{
+    if (status.isFatal())
+        return;
+    _apply(settings, status);
+    if (status.isFatal() || _settings.refreshDispatcherName.empty() || _factory)
+        return;
+    try {
+        _link = std::make_shared<tLink>();
+        _link->device = this;
+        _factory = std::make_unique<tSimulatedRefreshDispatcherFactory>(_link);
+    } catch (...) {
+        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+        _link.reset();
+        return;
+    }
+    i32 code = 0;
+    tKernelCounterpart::registerDispatcher(_settings.refreshDispatcherName.c_str(), _factory.get(),
+                                           &code);
+    if (code < 0) {
+        _factory.reset();
+        status.raise(code, "tarnsim", __FILE__, __LINE__);
+    }
+}
+
+void tSimulatedInputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
+                                             tStatus2& status)
+{
+    if (status.isFatal())
+        return;
+    _apply(settings, status);
+}
+
+void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap&, tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::reserveResource(tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::linkResource(tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::unlinkResource(tStatus2&) {}
+// The buffer is the stream's; it is given back with control 257, not here.
+void tSimulatedInputDeviceSupervisor::releaseResource(tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::unlink(tStatus2&) {}
+// A cancel reaches the device through the positions: its next publication is refused.
+void tSimulatedInputDeviceSupervisor::requestCancel(tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::commitCancel(tStatus2&) {}
+
+void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlParameterBlock* in,
+                                              ::nGILL100::iControlParameterBlock* /*out*/,
+                                              tStatus2& status)
+{
+    if (status.isFatal())
+        return;
+    switch (code) {
+    case 256:
+        _takeDescription(in, status);
+        break;
+    case 257:
+        _release();
+        break;
+    case kControlArm:
+        _armCount.fetch_add(1);
+        _endRun();
+        break;
+    case kControlStart: {
+        _startCount.fetch_add(1);
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (!_hasDescription || _state != kIdle)
+            break; // started already since the last arm
+        _state = kStarting;
+        _runCount.fetch_add(1);
+        _wake.notify_all();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParameterBlock* in,
+                                                       tStatus2& status) noexcept
+{
+    if (in == nullptr) {
+        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
+    _release();
+    if (_thread.joinable())
+        _thread.join(); // a lingering thread of the previous buffer
+    ::nTARN100::tBufferDescriptionBlock description;
+    in->rewind();
+    description.read(*in, status);
+    if (status.isFatal())
+        return;
+    const u32 recordBytes = _pattern.getSampleBytes();
+    if (description.sampleBytes != recordBytes || description.bufferBytes < recordBytes ||
+        description.bufferAddress == 0 || description.busyCellAAddress == 0 ||
+        description.busyCellBAddress == 0 || description.readPositionAddress == 0 ||
+        description.writePositionAddress == 0) {
+        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
+    using Block = ::nTARN100::tBufferDescriptionBlock;
+    std::lock_guard<std::mutex> publishGuard(_publishMutex);
+    std::lock_guard<std::mutex> guard(_mutex);
+    _description = description;
+    _buffer = Block::pointerAt<u8>(description.bufferAddress);
+    _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
+    _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
+    _readPosition = Block::pointerAt<::nBRAE100::tBufferPosition>(description.readPositionAddress);
+    _writePosition =
+        Block::pointerAt<::nBRAE100::tBufferPosition>(description.writePositionAddress);
+    _bufferSamples = description.bufferBytes / recordBytes;
+    _protectUnread = description.protectUnread != 0;
+    _state = kIdle;
+    _quit = false;
+    _hasDescription = true;
+    // Set before the thread exists, so the stream sees the buffer in use from the moment 256
+    // returns; the thread clears it as its last access.
+    _busyCells[0]->publish(1);
+    try {
+        _thread = std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this);
+    } catch (...) {
+        _busyCells[0]->publish(0);
+        _hasDescription = false;
+        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+    }
+}
+
+void tSimulatedInputDeviceSupervisor::_endRun() noexcept
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_state == kStarting)
+        _state = kIdle;
+    _stopRun = true;
+    _wake.notify_all();
+    _wake.wait(lock, [this] { return _state != kRunning; });
+    _stopRun = false;
+    _state = kIdle;
+}
+
+void tSimulatedInputDeviceSupervisor::_release() noexcept
+{
+    bool join = false;
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (!_hasDescription)
+            return;
+        _quit = true;
+        _stopRun = true;
+        _wake.notify_all();
+        _wake.wait(lock, [this] { return _state != kRunning; });
+        join = _settings.releaseLingerMilliseconds == 0;
+    }
+    if (join && _thread.joinable())
+        _thread.join();
+    std::lock_guard<std::mutex> publishGuard(_publishMutex);
+    std::lock_guard<std::mutex> guard(_mutex);
+    _running.store(false);
+    _hasDescription = false;
+    _stopRun = false;
+    _buffer = nullptr;
+    _readPosition = nullptr;
+    _writePosition = nullptr;
+    _busyCells[0] = nullptr;
+    _busyCells[1] = nullptr;
+}
+
+bool tSimulatedInputDeviceSupervisor::_runShouldEnd() const noexcept
+{
+    return _stopRun.load(std::memory_order_acquire);
+}
+
+bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
+{
+    // Long waits go in slices, so no deadline is handed to the platform beyond its range.
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        const tClock::time_point now = tClock::now();
+        const tClock::time_point slice = deadline - now > std::chrono::seconds(1)
+                                             ? now + std::chrono::seconds(1)
+                                             : deadline;
+        if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
+            return false;
+        if (slice == deadline)
+            return true;
+    }
+}
+
+void tSimulatedInputDeviceSupervisor::_threadMain() noexcept
+{
+    ::nTARN100::tSharedBusyCell* const busy = _busyCells[0];
+    u32 linger = 0;
+    for (;;) {
+        tRunPlan plan;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _quit || _state == kStarting; });
+            if (_quit) {
+                linger = _settings.releaseLingerMilliseconds;
+                break;
+            }
+            _state = kRunning;
+            plan = makePlan(_settings, _bufferSamples);
+        }
+        _run(&plan);
+        std::lock_guard<std::mutex> guard(_mutex);
+        _state = kEnded;
+        _wake.notify_all();
+    }
+    if (linger != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
+    // The last access to the stream's memory: afterwards the stream may free all of it.
+    busy->publish(0);
+}
+
+bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
+{
+    std::lock_guard<std::mutex> guard(_publishMutex);
+    if (_writePosition == nullptr)
+        return false;
+    if (statusCode != 0)
+        _running.store(false); // no refresh may publish over the final record
+    const u64 bytes = samples * _pattern.getSampleBytes();
+    tStatus2 local;
+    _writePosition->writeRecord(bytes, bytes, statusCode, local, 0);
+    if (local.isFatal())
+        return false;
+    _published.store(samples, std::memory_order_release);
+    return true;
+}
+
+void tSimulatedInputDeviceSupervisor::_refresh(u32 reason, i32* /*status*/) noexcept
+{
+    if (reason != 1)
+        return; // the reader moved: the producer looks at its record by itself
+    std::lock_guard<std::mutex> guard(_publishMutex);
+    if (_writePosition == nullptr || !_running.load())
+        return;
+    _busyCells[1]->publish(1);
+    const u64 samples = _produced.load(std::memory_order_acquire);
+    const u64 bytes = samples * _pattern.getSampleBytes();
+    tStatus2 local; // a cancelled stream refuses; its reader reports the cancel itself
+    _writePosition->writeRecord(bytes, bytes, 0, local, 0);
+    _busyCells[1]->publish(0);
+}
+
+void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
+{
+    const tRunPlan& plan = *static_cast<const tRunPlan*>(planPointer);
+    const u32 recordBytes = _pattern.getSampleBytes();
+    const u64 ring = _bufferSamples;
+    u64 written = 0;
+    _produced.store(0);
+    if (!_publish(0, 0))
+        return;
+    _running.store(true);
+    const tClock::time_point start = tClock::now();
+    while (!_runShouldEnd()) {
+        if (plan.finite && written >= plan.end) {
+            _publish(written, plan.finalStatus);
+            return;
+        }
+        if (written >= plan.failAt) {
+            _publish(written, plan.failStatus);
+            return;
+        }
+        if (written >= plan.stallAt) {
+            _waitUntil(tClock::time_point::max());
+            return;
+        }
+        u64 n = std::min({plan.chunk, plan.end - written, plan.failAt - written,
+                          plan.stallAt - written});
+        if (plan.rate > 0.0) {
+            const auto due = start + std::chrono::duration_cast<tClock::duration>(
+                                         std::chrono::duration<f64>(
+                                             static_cast<f64>(written + n) / plan.rate));
+            if (!_waitUntil(due))
+                return;
+        }
+        if (_protectUnread) {
+            // The reader's published position holds the producer back; a reader position
+            // above the write position is left from an earlier run and counts as 0.
+            u64 room = 0;
+            const tClock::time_point spinUntil = tClock::now() + kRoomSpin;
+            for (;;) {
+                const u64 read = _readPosition->readRecord().position / recordBytes;
+                room = std::min(read, written) + ring - written;
+                if (room > 0)
+                    break;
+                if (tClock::now() < spinUntil)
+                    std::this_thread::yield();
+                else if (!_waitUntil(tClock::now() + kRoomPollInterval))
+                    return;
+            }
+            n = std::min(n, room);
+        }
+        const u64 first = written % ring;
+        const u64 before = std::min(n, ring - first);
+        _pattern.fill(_buffer + first * recordBytes, written, before);
+        if (n > before)
+            _pattern.fill(_buffer, written + before, n - before);
+        written += n;
+        _produced.store(written, std::memory_order_release);
+        if (!plan.publishOnRefreshOnly && !_publish(written, 0))
+            return;
+    }
+}
+
+} // namespace nTARNSIM100

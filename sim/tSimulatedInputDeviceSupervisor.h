@@ -1,0 +1,150 @@
+// The simulated input device: a buffer updater dispatcher whose producer thread fills a stream's
+// circular buffer with sample records and publishes the write position.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "moss/tStatus2.h"
+#include "sim/simExport.h"
+#include "sim/tSamplePattern.h"
+#include "sim/tSimulatedInputDeviceSettings.h"
+#include "tarn/input/tBufferDescriptionBlock.h"
+#include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
+#include "wold/base/types.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace nBRAE100 {
+class tBufferPosition;
+}
+
+namespace nTARNSIM100 {
+
+class tSimulatedRefreshDispatcherFactory;
+
+// Created by the framework under tSimulatedInputDeviceSettings::kSupervisorClassName. It knows
+// the stream only through what the stream hands it: the buffer description (control 256), the
+// two position records at the addresses in it, and the busy cells.
+//
+// Control 256 takes the description and starts the producer thread, with busy cell A set for as
+// long as the thread lives; busy cell B is set while a refresh of the stream's buffer updater
+// proxy touches the write position. Control 1 ends a run in progress and arms; control 2 starts
+// one run from sample 0 (a second 2 before the next arm is ignored, since the framework may
+// deliver it to both the stream, which forwards it, and the device). Control 257 ends the thread;
+// the thread clears busy cell A as its very last access to the stream's memory. Controls 3 and 4
+// are ignored: a stop is the stream's business, and a continuous device runs until it is re-armed
+// or released.
+//
+// Threads: the lifecycle and controls come from the framework's thread; the producer thread and
+// the refresh calls (from the reading thread) publish the write position under one mutex, so the
+// position keeps exactly one publisher at a time.
+class TARN_SIM_EXPORT tSimulatedInputDeviceSupervisor
+    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor
+{
+    NBECK_IDENTITY(tSimulatedInputDeviceSupervisor,
+                   ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
+    NBECK_CONCRETE_BROKER_CLASS(tSimulatedInputDeviceSupervisor)
+
+public:
+    tSimulatedInputDeviceSupervisor() noexcept;
+    // Ends the producer thread; unregisters the refresh dispatcher.
+    ~tSimulatedInputDeviceSupervisor() override;
+    tSimulatedInputDeviceSupervisor(const tSimulatedInputDeviceSupervisor&) = delete;
+    tSimulatedInputDeviceSupervisor& operator=(const tSimulatedInputDeviceSupervisor&) = delete;
+
+    // -89000 for settings of another class, -50001 for a pattern that cannot be produced; the
+    // refresh dispatcher's registration errors (a name in use: -50001).
+    void initialize(const ::nGILL100::iPrimitiveSettings& settings,
+                    ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
+    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
+    void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
+    void reserveResource(tStatus2& status) override;
+    void linkResource(tStatus2& status) override;
+    void unlinkResource(tStatus2& status) override;
+    void releaseResource(tStatus2& status) override;
+    void unlink(tStatus2& status) override;
+    // 256 needs the description as in: -50001 when it is missing, its record size differs from
+    // the pattern's or its buffer holds no whole record; -88703 when it is cut short.
+    void control(u32 code, ::nGILL100::iControlParameterBlock* in,
+                 ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
+    void requestCancel(tStatus2& status) override;
+    void commitCancel(tStatus2& status) override;
+    void dispatcherOperation1() override {}
+
+    // Samples produced in the current run (published or not).
+    u64 getProducedSamples() const noexcept { return _produced.load(std::memory_order_acquire); }
+    // How many runs have started since the description came.
+    u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
+    // Controls 1 and 2 received, for tests of what the stream forwards.
+    u32 getArmCount() const noexcept { return _armCount.load(std::memory_order_acquire); }
+    u32 getStartCount() const noexcept { return _startCount.load(std::memory_order_acquire); }
+    const tSimulatedInputDeviceSettings& getSettings() const noexcept { return _settings; }
+
+    // The refresh dispatcher's request: publish what was produced (reason 1) or take note that
+    // the reader moved (reason 0). Called on the reading thread.
+    void _refresh(u32 reason, i32* status) noexcept;
+
+private:
+    enum tRunState : u32 {
+        kIdle = 0,    // armed or never started; the thread waits
+        kStarting,    // control 2 asked for a run
+        kRunning,     // the thread produces
+        kEnded,       // the run finished, failed, stalled out or was ended; waits for an arm
+    };
+
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
+    void _release() noexcept;
+    void _endRun() noexcept;
+    void _threadMain() noexcept;
+    // Produces one run as planned (a tRunPlan of the source).
+    void _run(const void* plan) noexcept;
+    // Publishes samples written with statusCode; false when the stream refuses (cancelled).
+    bool _publish(u64 samples, i32 statusCode) noexcept;
+    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
+    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
+    bool _runShouldEnd() const noexcept;
+
+    tSimulatedInputDeviceSettings _settings;
+    tSamplePattern _pattern;
+    ::nTARN100::tBufferDescriptionBlock _description;
+    u8* _buffer = nullptr;                                   // the stream's, from 256
+    ::nTARN100::tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // the stream's
+    ::nBRAE100::tBufferPosition* _readPosition = nullptr;    // the stream's
+    ::nBRAE100::tBufferPosition* _writePosition = nullptr;   // the stream's; published here
+    u32 _bufferSamples = 0;
+    bool _protectUnread = true;
+
+    std::thread _thread;
+    std::mutex _mutex; // guards the run state and the requests below
+    std::condition_variable _wake;
+    tRunState _state = kIdle;
+    bool _quit = false;
+    std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
+    bool _hasDescription = false;
+    std::mutex _publishMutex; // one publisher of the write position at a time
+    std::atomic<u64> _produced{0};
+    std::atomic<u64> _published{0};
+    std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
+    std::atomic<u32> _runCount{0};
+    std::atomic<u32> _armCount{0};
+    std::atomic<u32> _startCount{0};
+
+    // The refresh dispatcher finds the device through this, which outlives the device while a
+    // channel is open.
+    struct tLink
+    {
+        std::mutex mutex;
+        tSimulatedInputDeviceSupervisor* device = nullptr;
+    };
+    std::shared_ptr<tLink> _link;
+    std::unique_ptr<tSimulatedRefreshDispatcherFactory> _factory;
+    friend class tSimulatedRefreshDispatcher;
+    friend class tSimulatedRefreshDispatcherFactory;
+};
+
+} // namespace nTARNSIM100

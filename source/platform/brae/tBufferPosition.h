@@ -1,0 +1,133 @@
+// One side's position in a circular buffer: its published record, wake-up event and hooks.
+#pragma once
+
+#include "brae/iBufferPosition.h"
+#include "brae/iBufferUpdater.h"
+#include "brae/iTimerTimeout.h"
+#include "brae/tBufferPositionRecord.h"
+#include "brae/tCompositeMemBlockReference.h"
+#include "moss/tStatus2.h"
+#include "wold/base/export.h"
+#include "wold/base/types.h"
+#include "wold/sync/iSync.h"
+
+#include <atomic>
+
+namespace nBRAE100 {
+
+// The owner of a position publishes its byte count in the record (writeRecord); the partner
+// reads it without locks (readRecord) or blocks until it reaches a target (waitForPosition).
+//
+// Threads: exactly one owner thread publishes at a time. Any thread may read the record, wait
+// on it, or store a status (setStatus, the cancel path); everything else (memory, hooks, kind,
+// time-out) is configured while nobody uses the position.
+//
+// Waiting: a waiter blocks on the record's sequence word (a process-shared futex) for at most a
+// short slice at a time, bounded by the position's time-out, and re-reads the record after each
+// slice, so it also notices a partner that publishes without waking it. A publication that
+// reaches a waiter's target, a published non-zero status and a stored status wake the waiters;
+// with nobody waiting a publication makes no system call. This wake is separate from the
+// wake-up event, which only a kind-1 position with a time-out signals.
+class TARN_PLATFORM_EXPORT tBufferPosition final : public iBufferPosition
+{
+public:
+    NBECK_IDENTITY(tBufferPosition, iBufferPosition)
+
+    enum tKind : u32 {
+        // Publications with the wake flag signal the wake-up event (when a time-out is set).
+        kKindSignalling = 1,
+        // The event is never signalled; partners wait on the record.
+        kKindPolled = 2,
+    };
+    enum tWaitMode : u32 {
+        kWaitRefreshAndBlock = 0, // refresh hook, then block until the target is reached
+        kWaitRefreshOnly = 2,     // refresh hook, then return the record at once
+        // Any other mode blocks like mode 0 without calling the refresh hook.
+        kWaitBlockWithoutRefresh = 1,
+    };
+
+    // Longest single sleep of a waiter before it re-reads the record.
+    static constexpr u64 kWaitSliceNanoseconds = 2'000'000;
+
+    // Opens the wake-up event (an auto-reset event) and records its handle. Kind 1 or 2 (-50001
+    // otherwise); timeout may be null (then waits never block). Errors of the event's opening.
+    tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& status) noexcept;
+    // Closes the wake-up event. No thread may still wait on or publish through the position.
+    ~tBufferPosition() override;
+    tBufferPosition(const tBufferPosition&) = delete;
+    tBufferPosition& operator=(const tBufferPosition&) = delete;
+
+    // The buffer memory, a view of the memory given (which must outlive the position). -50352
+    // when the view cannot be made.
+    void attachMemory(const tCompositeMemBlockReference& memory, tStatus2& status) noexcept;
+    const tCompositeMemBlockReference& getMemory() const noexcept { return _memory; }
+
+    void setKind(u32 kind, tStatus2& status) noexcept;
+    u32 getKind() const noexcept { return _kind; }
+    void setTimeout(iTimerTimeout* timeout) noexcept { _timeout = timeout; }
+    iTimerTimeout* getTimeout() const noexcept { return _timeout; }
+    // Asked (reason kRefreshBeforeRead) to bring the record up to date before it is read.
+    void setRefreshHook(iBufferUpdater* hook) noexcept { _refreshHook = hook; }
+    iBufferUpdater* getRefreshHook() const noexcept { return _refreshHook; }
+    // Told (reason kPublished) after every publication.
+    void setNotifyHook(iBufferUpdater* hook) noexcept { _notifyHook = hook; }
+    iBufferUpdater* getNotifyHook() const noexcept { return _notifyHook; }
+    // The wake-up event's handle, through which a partner that knows only the position's
+    // address can reach the event.
+    tSyncHandle getEventHandle() const noexcept { return _eventHandle; }
+    iSync* getWakeUpEvent() const noexcept { return _wakeUpEvent; }
+
+    // The record itself, for partners that share it by address.
+    tBufferPositionRecord& getRecord() noexcept { return _record; }
+    const tBufferPositionRecord& getRecord() const noexcept { return _record; }
+
+    // Publishes the values (owner only). With a stored status: raises it and publishes nothing.
+    // With wake: signals the wake-up event of a kind-1 position that has a time-out. Then calls
+    // the notify hook, whose failure is merged.
+    void writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
+                     u32 wake) noexcept;
+    // A consistent copy of the latest publication.
+    tBufferPositionValues readRecord() const noexcept { return readRecord(_record); }
+    static tBufferPositionValues readRecord(const tBufferPositionRecord& record) noexcept;
+    // Reads the record, waiting in modes other than 2 while its position is below target and its
+    // status is 0, bounded by the time-out and ended by a stored status. The record's own status
+    // is returned in the values, not merged; the stored status, the hooks' and the time-out's
+    // errors go into status.
+    tBufferPositionValues waitForPosition(u64 target, u32 mode, tStatus2& status) noexcept;
+    // Stores code (0 clears it); while set, every operation on the position reports it. Wakes
+    // the waiters, and signals the event under the condition of writeRecord's wake.
+    void setStatus(const tStatus2& stored, tStatus2& status) noexcept;
+    void clearStatus() noexcept;
+    i32 getStoredStatus() const noexcept { return _storedStatus.load(std::memory_order_acquire); }
+
+    // Blocks until record's position reaches target, its status turns non-zero, the time-out
+    // expires or a status is stored. Without a time-out it returns at once.
+    void _blockUntil(tBufferPositionRecord& record, u64 target, tStatus2& status) noexcept;
+
+    // How many threads are blocked on the record now (tests use it to know a waiter sleeps).
+    u32 getWaiterCount() const noexcept { return _waiterCount.load(std::memory_order_acquire); }
+
+private:
+    void _raiseStored(tStatus2& status) const noexcept;
+    void _signalEvent(tStatus2& status) noexcept;
+    void _wakeWaiters(u64 position, bool always) noexcept;
+    void _refresh(tStatus2& status) noexcept;
+
+    tBufferPositionRecord _record{}; // shared with the partner; starts at position 0, status 0
+    std::atomic<i32> _storedStatus{0};
+    // Waiters blocked on this position's record and the lowest target among them (0 when several
+    // wait: then every publication wakes them).
+    std::atomic<u32> _waiterCount{0};
+    std::atomic<u64> _waiterTarget{0};
+    // Nanoseconds the last wait took; a short spin before sleeping pays only when waits are short.
+    std::atomic<u64> _lastWaitNanoseconds{~u64{0}};
+    tCompositeMemBlockReference _memory;
+    iSync* _wakeUpEvent = nullptr; // owned
+    tSyncHandle _eventHandle;
+    iTimerTimeout* _timeout = nullptr;      // not owned
+    iBufferUpdater* _refreshHook = nullptr; // not owned
+    iBufferUpdater* _notifyHook = nullptr;  // not owned
+    u32 _kind = kKindPolled;
+};
+
+} // namespace nBRAE100

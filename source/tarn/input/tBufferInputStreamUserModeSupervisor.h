@@ -1,0 +1,204 @@
+// The runtime object of a user-mode buffered input stream: buffer, positions, dispatcher, reads.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "brae/tBufferAccessor.h"
+#include "brae/tBufferPosition.h"
+#include "brae/tBufferUpdaterProxy.h"
+#include "brae/tCompositeMemBlockReference.h"
+#include "input/tBufferStreamSynchronizer.h"
+#include "input/tTimeoutTimer.h"
+#include "input/tTimeoutTimerAdapter.h"
+#include "moss/tStatus2.h"
+#include "tarn/export.h"
+#include "tarn/input/tBufferDescriptionBlock.h"
+#include "tarn/streams/iBufferInputStream.h"
+#include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
+#include "wold/base/types.h"
+#include "wold/time/tSSTimeAbsolute.h"
+#include "wold/time/tSSTimeValue.h"
+
+#include <atomic>
+#include <string>
+
+class iLib;
+class iSync;
+
+namespace nTARN100 {
+
+class tBufferInputStreamUserModeSettings;
+
+// Created by the framework under "nTARN100::tBufferInputStreamUserModeSupervisor" and driven
+// through the primitive lifecycle; clients read through its iBufferInputStream view.
+//
+// The supervisor owns the circular buffer, the read position (its own) and the write position
+// (the dispatcher's), both in this process. The dispatcher, another primitive linked by runtime
+// primitive ID, learns the buffer at reserveResource (control 256 with the buffer description),
+// fills it and publishes the write position from its own threads, and gives the buffer back at
+// releaseResource (control 257), after which the supervisor waits until both busy cells are 0
+// before it frees anything. Arm and start (controls 1 and 2) are forwarded to it.
+//
+// Locks: every stream operation runs inside the synchronizer (the runtime facade, then the
+// stream lock), so reads of one stream are serialised and commitCancel can wait for the read in
+// progress. The lifecycle operations take no lock; the framework serialises them. requestCancel
+// may come from any thread: it stores -88710 in both positions, which ends every wait at once.
+//
+// Reads before the first start and after a stop never wait. A read blocks only inside the
+// accessor's waits on the write position, bounded by its time-out (milliseconds, 0xFFFFFFFF
+// without limit).
+class TARN_EXPORT tBufferInputStreamUserModeSupervisor
+    : public iBufferInputStreamPrimitiveSupervisor,
+      public iBufferInputStream
+{
+    NBECK_IDENTITY(tBufferInputStreamUserModeSupervisor, iBufferInputStreamPrimitiveSupervisor,
+                   iBufferInputStream)
+    NBECK_CONCRETE_BROKER_CLASS(tBufferInputStreamUserModeSupervisor)
+
+public:
+    // A read time-out without limit, in milliseconds.
+    static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
+    // The interval at which releaseResource looks at the busy cells again.
+    static constexpr u64 kBusyPollMilliseconds = 30;
+    // Attributes of the read errors' descriptions.
+    static constexpr u32 kAttributeSampleNumber = 190;
+    static constexpr u32 kAttributeReference = 6410;
+    static constexpr u32 kAttributeOffset = 6411;
+    static constexpr u32 kReferenceValueBase = 10424;
+
+    tBufferInputStreamUserModeSupervisor() noexcept;
+    // Frees everything the supervisor owns; does not talk to the dispatcher.
+    ~tBufferInputStreamUserModeSupervisor() override;
+    tBufferInputStreamUserModeSupervisor(const tBufferInputStreamUserModeSupervisor&) = delete;
+    tBufferInputStreamUserModeSupervisor&
+    operator=(const tBufferInputStreamUserModeSupervisor&) = delete;
+
+    // Lifecycle.
+    void initialize(const ::nGILL100::iPrimitiveSettings& settings,
+                    ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
+    // -89000 for settings of another class, -50256 for a reserved option, -50001 for a buffer
+    // geometry that cannot work (0-byte samples, a buffer of 0 samples, or more than 0xFFFFFFFF
+    // bytes); with an error nothing of the buffer configuration changes.
+    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
+    void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
+    void reserveResource(tStatus2& status) override;
+    void linkResource(tStatus2& status) override;
+    void unlinkResource(tStatus2& status) override;
+    // Waits, without bound, until the dispatcher has cleared both busy cells.
+    void releaseResource(tStatus2& status) override;
+    void unlink(tStatus2& status) override;
+    // 1 arm, 2 start, 3 stop, 4 disarm; other codes are ignored; the blocks are not used.
+    void control(u32 code, ::nGILL100::iControlParameterBlock* in,
+                 ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
+    void requestCancel(tStatus2& status) override;
+    void commitCancel(tStatus2& status) override;
+    iBufferInputStream* getBufferInputStreamPtr(tStatus2& status) override;
+
+    // Stream operations (see iBufferInputStream). readerID is ignored. A reference outside
+    // 0 to 4, or an offset whose byte distance does not fit in 32 signed bits, is refused with
+    // -50001 (attributes 6410 and 6411).
+    u32 readSamples(u32 readerID, u32 count, tReadLocation::tReference reference, i32 offset,
+                    u32 timeoutMs, ::nFELL100::iWriteable<u8>* destination,
+                    iStreamAttributes* attributes, tStatus2& status) override;
+    u64 getSampleNumber(u32 readerID, tReadLocation::tReference reference, i32 offset,
+                        tStatus2& status) override;
+    u32 getAvailableSamples(u32 readerID, tReadLocation::tReference reference, i32 offset,
+                            tStatus2& status) override;
+    u64 getAcquiredSampleCount(tStatus2& status) override;
+
+    // What deploy and the controls put in force, for inspection.
+    u32 getBufferBytes() const noexcept { return _bufferBytes; }
+    u32 getSampleBytes() const noexcept { return _sampleBytes; }
+    u32 getSyncThreshold() const noexcept { return _syncThreshold; }
+    u32 getProtectUnread() const noexcept { return _protectUnread; }
+    u32 getPosttriggerSamples() const noexcept { return _posttriggerSamples; }
+    u32 getHasReference() const noexcept { return _hasReference; }
+    const tSSTimeValue& getDt() const noexcept { return _dt; }
+    u32 getDispatcherID() const noexcept { return _dispatcherID; }
+    ::nGILL100::iPrimitiveSupervisor* getDispatcher() const noexcept { return _dispatcher; }
+    const ::nBRAE100::tBufferUpdaterProxy* getBufferUpdater() const noexcept
+    {
+        return _bufferUpdater;
+    }
+    bool isRunning() const noexcept { return _running.load(std::memory_order_acquire) != 0; }
+    bool isReserved() const noexcept { return _readPosition != nullptr; }
+
+private:
+    // Reference and offset as an accessor anchor and byte offset.
+    struct tLocation
+    {
+        u32 anchor = 0;
+        i64 byteOffset = 0;
+    };
+
+    // The operations themselves, run inside the synchronizer.
+    u32 _readSamples(u32 count, tReadLocation::tReference reference, i32 offset, u32 timeoutMs,
+                     ::nFELL100::iWriteable<u8>* destination, iStreamAttributes* attributes,
+                     tStatus2& status) noexcept;
+    u64 _getSampleNumber(tReadLocation::tReference reference, i32 offset,
+                         tStatus2& status) noexcept;
+    u32 _getAvailableSamples(tReadLocation::tReference reference, i32 offset,
+                             tStatus2& status) noexcept;
+    u64 _getAcquiredSampleCount(tStatus2& status) noexcept;
+
+    tLocation _translate(tReadLocation::tReference reference, i32 offset,
+                         tStatus2& status) const noexcept;
+    void _takeStartTime() noexcept;
+    void _armTimer(u32 timeoutMs, tStatus2& status) noexcept;
+    void _stopTimer(tStatus2& status) noexcept;
+    void _raiseRead(tStatus2& status, i32 code, tReadLocation::tReference reference, i32 offset,
+                    const u64* sampleNumber, i32 line) const noexcept;
+    void _freeResources() noexcept;
+    // Polls the busy cells every kBusyPollMilliseconds until both are 0.
+    void _waitUntilDispatcherLetGo() const noexcept;
+    void _deleteBufferUpdater() noexcept;
+    // Errors of the buffer geometry in the settings; nothing is applied when it fails.
+    bool _checkGeometry(const tBufferInputStreamUserModeSettings& settings,
+                        tStatus2& status) const noexcept;
+    void _forward(u32 code, ::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
+
+    tStatus2 _constructionStatus; // declared before the buffer, which reports into it
+    u32 _initialized = 0;
+    std::atomic<u32> _running{0};
+    std::atomic<u32> _t0Taken{0};
+    tSSTimeAbsolute _startTime; // time of sample 0; valid while _t0Taken
+    ::nBRAE100::tCompositeMemBlockReference _buffer;
+    ::nBRAE100::tBufferPosition* _readPosition = nullptr;  // owned, from reserveResource
+    ::nBRAE100::tBufferPosition* _writePosition = nullptr; // owned, from reserveResource
+    ::nBRAE100::tBufferAccessor* _accessor = nullptr;      // owned, from initialize
+    tTimeoutTimer* _timer = nullptr;                       // owned, from initialize
+    tTimeoutTimerAdapter* _timeout = nullptr;              // owned, the timer's iTimerTimeout
+    ::nBRAE100::tBufferUpdaterProxy* _bufferUpdater = nullptr; // owned, bufferUpdaterMode 2
+    std::string _dispatcherName;
+    iLib* _kernelLibrary = nullptr; // owned: loaded by initialize, unloaded by the destructor
+    u32 _dispatcherID = 0xFFFFFFFFu;
+    ::nGILL100::iPrimitiveSupervisor* _dispatcher = nullptr; // linked, not owned
+    ::nGILL100::iRuntimeFacade* _runtimeFacade = nullptr;    // not owned
+    tBufferStreamSynchronizer _synchronizer;
+    iSync* _streamLock = nullptr; // owned
+    u32 _bufferBytes = 0;         // bufferSizeInSamples * sampleSizeInBytes
+    u32 _sampleBytes = 1;
+    // The record geometry in force since the last start.
+    tSSTimeValue _activeDt;
+    u32 _activePretrigger = 0;
+    u32 _activePosttrigger = 0;
+    u32 _activeHasReference = 0;
+    u32 _dispatcherArgument0 = 0;
+    u32 _dispatcherArgument1 = 0;
+    u32 _overwriteMode = 0;
+    u32 _bufferUpdaterMode = 0;
+    u32 _continuous = 0;
+    tSSTimeValue _dt; // 1 / sampleRate, 0 for a rate of 0
+    u64 _sampleCount = 0;
+    u32 _pretriggerSampleCount = 0;
+    u32 _posttriggerSamples = 0;
+    u32 _hasReference = 0;
+    // The accessor configuration derived at deploy.
+    u32 _protectUnread = 1;
+    u32 _syncThreshold = 1;
+    // A cancel status was stored in that position; cleared by the next arm.
+    std::atomic<u32> _readCancelled{0};
+    std::atomic<u32> _writeCancelled{0};
+    tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // owned, shared with the dispatcher
+};
+
+} // namespace nTARN100

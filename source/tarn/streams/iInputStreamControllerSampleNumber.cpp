@@ -1,0 +1,9 @@
+#include "tarn/streams/iInputStreamControllerSampleNumber.h"
+
+namespace nTARN100 {
+
+NBECK_DEFINE_IDENTITY(iInputStreamControllerSampleNumber);
+
+iInputStreamControllerSampleNumber::~iInputStreamControllerSampleNumber() = default;
+
+} // namespace nTARN100
