@@ -91,7 +91,9 @@ void tMemoryObjectWriter::_writeFixed(u8 tag, u64 bits, i32& status) noexcept
     u8 encoded[1 + 8];
     const u32 width = tFormat::getFixedWidth(tag);
     encoded[0] = tag;
-    tFormat::storeLittleEndian(encoded + 1, bits, width);
+    // All eight bytes are encoded and only the value's width is appended: the narrower values
+    // carry their bits in the low bytes.
+    tFormat::storeLittleEndian(encoded + 1, bits, 8);
     _append(encoded, 1 + width, _bytes->size(), status);
 }
 
