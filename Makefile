@@ -12,7 +12,7 @@ build: deps
 
 demo: build
 	build/bin/tarn version
-	build/bin/tarn classes
+	build/bin/acquire
 
 test: build
 	ctest --preset default

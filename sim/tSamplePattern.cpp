@@ -93,7 +93,8 @@ f64 tSamplePattern::_value(u64 sampleNumber, u32 channel) const noexcept
     switch (_pattern) {
     case kPatternSine: {
         const f64 phase = std::fmod(static_cast<f64>(sampleNumber) * _cyclesPerSample, 1.0);
-        return _amplitude * std::sin(2.0 * std::numbers::pi * phase + channel * std::numbers::pi / 8);
+        return _amplitude *
+               std::sin(2.0 * std::numbers::pi * phase + channel * std::numbers::pi / 8);
     }
     case kPatternSquare: {
         const f64 phase = std::fmod(static_cast<f64>(sampleNumber) * _cyclesPerSample, 1.0);
@@ -151,15 +152,32 @@ void tSamplePattern::fill(u8* destination, u64 firstSample, u64 count) const noe
         }
     };
     switch (_rawType) {
-    case kDataTypeU8: fillAs(u8{}); break;
-    case kDataTypeI8: fillAs(i8{}); break;
-    case kDataTypeU16: fillAs(u16{}); break;
-    case kDataTypeI16: fillAs(i16{}); break;
-    case kDataTypeU32: fillAs(u32{}); break;
-    case kDataTypeI32: fillAs(i32{}); break;
-    case kDataTypeF32: fillAs(f32{}); break;
-    case kDataTypeF64: fillAs(f64{}); break;
-    default: break;
+    case kDataTypeU8:
+        fillAs(u8{});
+        break;
+    case kDataTypeI8:
+        fillAs(i8{});
+        break;
+    case kDataTypeU16:
+        fillAs(u16{});
+        break;
+    case kDataTypeI16:
+        fillAs(i16{});
+        break;
+    case kDataTypeU32:
+        fillAs(u32{});
+        break;
+    case kDataTypeI32:
+        fillAs(i32{});
+        break;
+    case kDataTypeF32:
+        fillAs(f32{});
+        break;
+    case kDataTypeF64:
+        fillAs(f64{});
+        break;
+    default:
+        break;
     }
 }
 
@@ -167,31 +185,49 @@ u64 tSamplePattern::counterValue(u32 rawType, u64 sampleNumber, u32 channel) noe
 {
     const u64 n = sampleNumber + channel;
     switch (rawType) {
-    case kDataTypeU8: return bitsOf(counterAs<u8>(n));
-    case kDataTypeI8: return bitsOf(counterAs<i8>(n));
-    case kDataTypeU16: return bitsOf(counterAs<u16>(n));
-    case kDataTypeI16: return bitsOf(counterAs<i16>(n));
-    case kDataTypeU32: return bitsOf(counterAs<u32>(n));
-    case kDataTypeI32: return bitsOf(counterAs<i32>(n));
-    case kDataTypeF32: return bitsOf(counterAs<f32>(n));
-    case kDataTypeF64: return bitsOf(counterAs<f64>(n));
-    default: return 0;
+    case kDataTypeU8:
+        return bitsOf(counterAs<u8>(n));
+    case kDataTypeI8:
+        return bitsOf(counterAs<i8>(n));
+    case kDataTypeU16:
+        return bitsOf(counterAs<u16>(n));
+    case kDataTypeI16:
+        return bitsOf(counterAs<i16>(n));
+    case kDataTypeU32:
+        return bitsOf(counterAs<u32>(n));
+    case kDataTypeI32:
+        return bitsOf(counterAs<i32>(n));
+    case kDataTypeF32:
+        return bitsOf(counterAs<f32>(n));
+    case kDataTypeF64:
+        return bitsOf(counterAs<f64>(n));
+    default:
+        return 0;
     }
 }
 
-u64 tSamplePattern::findCounterMismatch(const u8* records, u64 firstSample, u64 count,
-                                        u32 rawType, u32 channelCount) noexcept
+u64 tSamplePattern::findCounterMismatch(const u8* records, u64 firstSample, u64 count, u32 rawType,
+                                        u32 channelCount) noexcept
 {
     switch (rawType) {
-    case kDataTypeU8: return findMismatch<u8>(records, firstSample, count, channelCount);
-    case kDataTypeI8: return findMismatch<i8>(records, firstSample, count, channelCount);
-    case kDataTypeU16: return findMismatch<u16>(records, firstSample, count, channelCount);
-    case kDataTypeI16: return findMismatch<i16>(records, firstSample, count, channelCount);
-    case kDataTypeU32: return findMismatch<u32>(records, firstSample, count, channelCount);
-    case kDataTypeI32: return findMismatch<i32>(records, firstSample, count, channelCount);
-    case kDataTypeF32: return findMismatch<f32>(records, firstSample, count, channelCount);
-    case kDataTypeF64: return findMismatch<f64>(records, firstSample, count, channelCount);
-    default: return 0;
+    case kDataTypeU8:
+        return findMismatch<u8>(records, firstSample, count, channelCount);
+    case kDataTypeI8:
+        return findMismatch<i8>(records, firstSample, count, channelCount);
+    case kDataTypeU16:
+        return findMismatch<u16>(records, firstSample, count, channelCount);
+    case kDataTypeI16:
+        return findMismatch<i16>(records, firstSample, count, channelCount);
+    case kDataTypeU32:
+        return findMismatch<u32>(records, firstSample, count, channelCount);
+    case kDataTypeI32:
+        return findMismatch<i32>(records, firstSample, count, channelCount);
+    case kDataTypeF32:
+        return findMismatch<f32>(records, firstSample, count, channelCount);
+    case kDataTypeF64:
+        return findMismatch<f64>(records, firstSample, count, channelCount);
+    default:
+        return 0;
     }
 }
 

@@ -11,9 +11,9 @@ NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSettings);
 
 tSimulatedInputDeviceSettings::tSimulatedInputDeviceSettings(
     const tSimulatedInputDeviceSettings& other) noexcept
-    : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other),
-      ::nBECK100::iExternalizable(other), ::nBECK100::iCloneableExternalizable(other),
-      ::nGILL100::iPrimitiveSettings(other), ::nGILL100::tPrimitiveSettings(other)
+    : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
+      ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
+      ::nGILL100::tPrimitiveSettings(other)
 {
     *this = other;
 }
@@ -59,9 +59,10 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
     if (status < 0)
         return nullptr;
     ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy = object != nullptr ? static_cast<tSimulatedInputDeviceSettings*>(
-                                         object->___CPPKRLDynamicCast(&___classID))
-                                   : nullptr;
+    auto* copy =
+        object != nullptr
+            ? static_cast<tSimulatedInputDeviceSettings*>(object->___CPPKRLDynamicCast(&___classID))
+            : nullptr;
     if (copy == nullptr) {
         if (object != nullptr) {
             i32 local = 0;

@@ -38,7 +38,7 @@ public:
     u32 channelCount = 4;
     u32 rawType = 4; // u32
     u32 pattern = tSamplePattern::kPatternCounter;
-    f64 amplitude = 0.5; // of full scale
+    f64 amplitude = 0.5;  // of full scale
     f64 frequency = 10.0; // Hz, sine and square
     u32 seed = 1;         // noise
     // Samples per second; with freeRunning set the device produces as fast as the buffer lets

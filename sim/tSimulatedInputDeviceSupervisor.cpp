@@ -164,6 +164,8 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
 {
     if (status.isFatal())
         return;
+    if (code >= 1 && code <= 4)
+        _controlCounts[code - 1].fetch_add(1);
     switch (code) {
     case 256:
         _takeDescription(in, status);
@@ -172,11 +174,9 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
         _release();
         break;
     case kControlArm:
-        _armCount.fetch_add(1);
         _endRun();
         break;
     case kControlStart: {
-        _startCount.fetch_add(1);
         std::lock_guard<std::mutex> guard(_mutex);
         if (!_hasDescription || _state != kIdle)
             break; // started already since the last arm
@@ -232,7 +232,9 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     // returns; the thread clears it as its last access.
     _busyCells[0]->publish(1);
     try {
-        _thread = std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this);
+        // The cell goes to the thread as an argument: the thread may first run after the
+        // description is gone again.
+        _thread = std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this, _busyCells[0]);
     } catch (...) {
         _busyCells[0]->publish(0);
         _hasDescription = false;
@@ -290,9 +292,8 @@ bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) no
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
         const tClock::time_point now = tClock::now();
-        const tClock::time_point slice = deadline - now > std::chrono::seconds(1)
-                                             ? now + std::chrono::seconds(1)
-                                             : deadline;
+        const tClock::time_point slice =
+            deadline - now > std::chrono::seconds(1) ? now + std::chrono::seconds(1) : deadline;
         if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
             return false;
         if (slice == deadline)
@@ -300,9 +301,8 @@ bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) no
     }
 }
 
-void tSimulatedInputDeviceSupervisor::_threadMain() noexcept
+void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
 {
-    ::nTARN100::tSharedBusyCell* const busy = _busyCells[0];
     u32 linger = 0;
     for (;;) {
         tRunPlan plan;
@@ -382,12 +382,12 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             _waitUntil(tClock::time_point::max());
             return;
         }
-        u64 n = std::min({plan.chunk, plan.end - written, plan.failAt - written,
-                          plan.stallAt - written});
+        u64 n = std::min(
+            {plan.chunk, plan.end - written, plan.failAt - written, plan.stallAt - written});
         if (plan.rate > 0.0) {
-            const auto due = start + std::chrono::duration_cast<tClock::duration>(
-                                         std::chrono::duration<f64>(
-                                             static_cast<f64>(written + n) / plan.rate));
+            const auto due =
+                start + std::chrono::duration_cast<tClock::duration>(
+                            std::chrono::duration<f64>(static_cast<f64>(written + n) / plan.rate));
             if (!_waitUntil(due))
                 return;
         }

@@ -79,9 +79,11 @@ public:
     u64 getProducedSamples() const noexcept { return _produced.load(std::memory_order_acquire); }
     // How many runs have started since the description came.
     u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
-    // Controls 1 and 2 received, for tests of what the stream forwards.
-    u32 getArmCount() const noexcept { return _armCount.load(std::memory_order_acquire); }
-    u32 getStartCount() const noexcept { return _startCount.load(std::memory_order_acquire); }
+    // How often each of the controls 1 to 4 arrived, for tests of what the stream forwards.
+    u32 getControlCount(u32 code) const noexcept
+    {
+        return code >= 1 && code <= 4 ? _controlCounts[code - 1].load() : 0;
+    }
     const tSimulatedInputDeviceSettings& getSettings() const noexcept { return _settings; }
 
     // The refresh dispatcher's request: publish what was produced (reason 1) or take note that
@@ -90,17 +92,17 @@ public:
 
 private:
     enum tRunState : u32 {
-        kIdle = 0,    // armed or never started; the thread waits
-        kStarting,    // control 2 asked for a run
-        kRunning,     // the thread produces
-        kEnded,       // the run finished, failed, stalled out or was ended; waits for an arm
+        kIdle = 0, // armed or never started; the thread waits
+        kStarting, // control 2 asked for a run
+        kRunning,  // the thread produces
+        kEnded,    // the run finished, failed, stalled out or was ended; waits for an arm
     };
 
     void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
     void _release() noexcept;
     void _endRun() noexcept;
-    void _threadMain() noexcept;
+    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
     // Produces one run as planned (a tRunPlan of the source).
     void _run(const void* plan) noexcept;
     // Publishes samples written with statusCode; false when the stream refuses (cancelled).
@@ -112,10 +114,10 @@ private:
     tSimulatedInputDeviceSettings _settings;
     tSamplePattern _pattern;
     ::nTARN100::tBufferDescriptionBlock _description;
-    u8* _buffer = nullptr;                                   // the stream's, from 256
+    u8* _buffer = nullptr;                                           // the stream's, from 256
     ::nTARN100::tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // the stream's
-    ::nBRAE100::tBufferPosition* _readPosition = nullptr;    // the stream's
-    ::nBRAE100::tBufferPosition* _writePosition = nullptr;   // the stream's; published here
+    ::nBRAE100::tBufferPosition* _readPosition = nullptr;            // the stream's
+    ::nBRAE100::tBufferPosition* _writePosition = nullptr;           // the stream's; published here
     u32 _bufferSamples = 0;
     bool _protectUnread = true;
 
@@ -131,8 +133,7 @@ private:
     std::atomic<u64> _published{0};
     std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
     std::atomic<u32> _runCount{0};
-    std::atomic<u32> _armCount{0};
-    std::atomic<u32> _startCount{0};
+    std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
 
     // The refresh dispatcher finds the device through this, which outlives the device while a
     // channel is open.

@@ -60,6 +60,9 @@ enum tStatusCode : i32
     kStatusDigitalInputFourPortTooManyPorts = -200564,
     kStatusDigitalOutputOnePortTooManyPorts = -200565,
     kStatusDigitalOutputFourPortTooManyPorts = -200566,
+    kStatusScalerTableInvalid = -200567,
+    kStatusDigitalChannelOutsideRecord = -200568,
+    kStatusChannelNamesNoScaler = -200569,
 
     // Partners
     kStatusPartnerFailed = -223800,

@@ -42,7 +42,12 @@ tBufferAccessor::tPartnerView tBufferAccessor::_readPartner(u64 target, u32 mode
     if (_otherPosition == nullptr)
         return view;
     const tBufferPositionValues values = _otherPosition->waitForPosition(target, mode, status);
-    view.position = _roundDown(values.position + _otherPositionOffset);
+    // A partner seen without offset produces this side's data: only its whole samples count. A
+    // partner seen one buffer on consumes what this side produces, and every byte it has taken is
+    // room, also when it stopped inside a sample that straddles the end of the buffer; rounding it
+    // down would hold this side back from a sample the partner waits for.
+    view.position = _otherPositionOffset == 0 ? _roundDown(values.position)
+                                              : values.position + _otherPositionOffset;
     view.reservedEnd = values.reservedEnd + _otherPositionOffset;
     view.statusCode = values.statusCode;
     return view;

@@ -8,6 +8,10 @@ namespace {
 // Keep sorted by code.
 constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-223800, "The partner side of the buffer failed; its status is embedded."},
+    {-200569, "A channel ID names no scaler of the scaler list, or an empty scaler handle."},
+    {-200568, "The digital channel has no port, or a port or line lies outside its line mask or "
+              "the sample record."},
+    {-200567, "The table scaler has no points, or fewer Y values than X values."},
     {-200566, "The four-port digital output format was given five or more ports."},
     {-200565, "The one-port digital output format was given two or more ports."},
     {-200564, "The four-port digital input format was given five or more ports."},

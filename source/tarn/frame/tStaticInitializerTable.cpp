@@ -35,6 +35,14 @@
 #include "tarn/scaling/tOutputLinearScaler.h"
 #include "tarn/scaling/tOutputPolynomialScaler.h"
 #include "tarn/scaling/tReferenceCountingScaler.h"
+#include "tarn/scaling/tDigitalRawBufferScaler.h"
+#include "tarn/scaling/tInputAddingScaler.h"
+#include "tarn/scaling/tInputDigitalScaler.h"
+#include "tarn/scaling/tInputSubtractingScaler.h"
+#include "tarn/scaling/tInputTableScaler.h"
+#include "tarn/scaling/tOutputDigitalScaler.h"
+#include "tarn/scaling/tOutputLimitVerifyingScaler.h"
+#include "tarn/scaling/tOutputTableScaler.h"
 
 // Buffered stream settings, user mode and kernel mode.
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
@@ -95,6 +103,14 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
     &tConcreteRegistration<tOutputLinearScaler, "nTARN100::tOutputLinearScaler">::initialize,
     &tConcreteRegistration<tInputPolynomialScaler, "nTARN100::tInputPolynomialScaler">::initialize,
     &tConcreteRegistration<tOutputPolynomialScaler, "nTARN100::tOutputPolynomialScaler">::initialize,
+    &tConcreteRegistration<tInputTableScaler, "nTARN100::tInputTableScaler">::initialize,
+    &tConcreteRegistration<tOutputTableScaler, "nTARN100::tOutputTableScaler">::initialize,
+    &tConcreteRegistration<tInputAddingScaler, "nTARN100::tInputAddingScaler">::initialize,
+    &tConcreteRegistration<tInputSubtractingScaler, "nTARN100::tInputSubtractingScaler">::initialize,
+    &tConcreteRegistration<tOutputLimitVerifyingScaler, "nTARN100::tOutputLimitVerifyingScaler">::initialize,
+    &tConcreteRegistration<tDigitalRawBufferScaler, "nTARN100::tDigitalRawBufferScaler">::initialize,
+    &tConcreteRegistration<tInputDigitalScaler, "nTARN100::tInputDigitalScaler">::initialize,
+    &tConcreteRegistration<tOutputDigitalScaler, "nTARN100::tOutputDigitalScaler">::initialize,
     TARN_RAW_CONCRETE_REGISTRATIONS(tAnalogRawBufferScaler),
     TARN_RAW_CONCRETE_REGISTRATIONS(tInputFormatChangingScaler),
     TARN_RAW_CONCRETE_REGISTRATIONS(tOutputFormatChangingScaler),

@@ -82,8 +82,7 @@ bool isBenign(i32 code) noexcept
 
 tBufferInputStreamUserModeSupervisor::tBufferInputStreamUserModeSupervisor() noexcept
     : _buffer(_constructionStatus)
-{
-}
+{}
 
 tBufferInputStreamUserModeSupervisor::~tBufferInputStreamUserModeSupervisor()
 {
@@ -106,9 +105,9 @@ tBufferInputStreamUserModeSupervisor::~tBufferInputStreamUserModeSupervisor()
 
 // Lifecycle.
 
-void tBufferInputStreamUserModeSupervisor::initialize(const ::nGILL100::iPrimitiveSettings& settings,
-                                                      ::nGILL100::iRuntimeFacade* facade,
-                                                      tStatus2& status)
+void tBufferInputStreamUserModeSupervisor::initialize(
+    const ::nGILL100::iPrimitiveSettings& settings, ::nGILL100::iRuntimeFacade* facade,
+    tStatus2& status)
 {
     status.merge(_constructionStatus);
     if (status.isFatal())
@@ -154,10 +153,7 @@ bool tBufferInputStreamUserModeSupervisor::_checkGeometry(
     if (settings.sampleSizeInBytes != 0 && settings.bufferSizeInSamples != 0 &&
         bytes <= 0xFFFFFFFFull)
         return true;
-    tGenericStatusDescription description;
-    description.set(1, settings.bufferSizeInSamples);
-    description.set(2, settings.sampleSizeInBytes);
-    TARN_RAISE_WITH(status, kStatusInvalidParameter, &description);
+    TARN_RAISE(status, kStatusInvalidParameter);
     return false;
 }
 
@@ -261,12 +257,12 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
     tSyncHandle lockHandle = _streamLock->getHandle(0, &status.codeRef());
 
     _buffer.allocate(_bufferBytes, status, 0, 8);
-    _writePosition = platformNew<tBufferPosition>(status, tBufferPosition::kKindPolled,
-                                                  static_cast<::nBRAE100::iTimerTimeout*>(_timeout),
-                                                  status);
-    _readPosition = platformNew<tBufferPosition>(
-        status, tBufferPosition::kKindPolled, static_cast<::nBRAE100::iTimerTimeout*>(nullptr),
-        status);
+    _writePosition =
+        platformNew<tBufferPosition>(status, tBufferPosition::kKindPolled,
+                                     static_cast<::nBRAE100::iTimerTimeout*>(_timeout), status);
+    _readPosition =
+        platformNew<tBufferPosition>(status, tBufferPosition::kKindPolled,
+                                     static_cast<::nBRAE100::iTimerTimeout*>(nullptr), status);
     _readCancelled.store(0);
     _writeCancelled.store(0);
     for (tSharedBusyCell*& cell : _busyCells)
@@ -277,9 +273,8 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
     description.dispatcherArgument0 = _dispatcherArgument0;
     description.dispatcherArgument1 = _dispatcherArgument1;
     tStatus2 pointerStatus;
-    description.bufferAddress =
-        tBufferDescriptionBlock::addressOf(_buffer.isEmpty() ? nullptr
-                                                             : _buffer.getBlockPointer(0, pointerStatus));
+    description.bufferAddress = tBufferDescriptionBlock::addressOf(
+        _buffer.isEmpty() ? nullptr : _buffer.getBlockPointer(0, pointerStatus));
     description.bufferBytes = _bufferBytes;
     description.sampleBytes = _sampleBytes;
     description.busyCellAAddress = tBufferDescriptionBlock::addressOf(_busyCells[0]);
@@ -460,7 +455,8 @@ void tBufferInputStreamUserModeSupervisor::commitCancel(tStatus2& /*status*/)
         _streamLock->signal(&code);
 }
 
-iBufferInputStream* tBufferInputStreamUserModeSupervisor::getBufferInputStreamPtr(tStatus2& /*status*/)
+iBufferInputStream*
+tBufferInputStreamUserModeSupervisor::getBufferInputStreamPtr(tStatus2& /*status*/)
 {
     return this;
 }
@@ -532,8 +528,8 @@ void tBufferInputStreamUserModeSupervisor::_raiseRead(tStatus2& status, i32 code
     tGenericStatusDescription description;
     if (sampleNumber != nullptr)
         description.set(kAttributeSampleNumber, *sampleNumber);
-    description.setAttributeAndCorrespondingValue(kAttributeReference,
-                                                  kReferenceValueBase + static_cast<u32>(reference));
+    description.setAttributeAndCorrespondingValue(
+        kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
     description.setAttributeAndCorrespondingValue(kAttributeOffset, offset);
     raiseStatus(status, code, __FILE__, line, &description);
 }
@@ -571,12 +567,9 @@ void tBufferInputStreamUserModeSupervisor::_stopTimer(tStatus2& status) noexcept
         TARN_RAISE(status, code);
 }
 
-u32 tBufferInputStreamUserModeSupervisor::readSamples(u32 /*readerID*/, u32 count,
-                                                      tReadLocation::tReference reference,
-                                                      i32 offset, u32 timeoutMs,
-                                                      ::nFELL100::iWriteable<u8>* destination,
-                                                      iStreamAttributes* attributes,
-                                                      tStatus2& status)
+u32 tBufferInputStreamUserModeSupervisor::readSamples(
+    u32 /*readerID*/, u32 count, tReadLocation::tReference reference, i32 offset, u32 timeoutMs,
+    ::nFELL100::iWriteable<u8>* destination, iStreamAttributes* attributes, tStatus2& status)
 {
     if (_synchronizer.enter(1, status) == 0)
         return 0;
@@ -722,8 +715,7 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
     }
     if (noData) {
         if (!isRunning())
-            _raiseRead(status, kStatusReadNoDataNotRunning, reference, offset, nullptr,
-                       __LINE__);
+            _raiseRead(status, kStatusReadNoDataNotRunning, reference, offset, nullptr, __LINE__);
         else if (location.anchor == tBufferAccessor::kAnchorPartnerFinal) {
             tGenericStatusDescription description;
             description.setAttributeAndCorrespondingValue(
@@ -822,8 +814,8 @@ u32 tBufferInputStreamUserModeSupervisor::_getAvailableSamples(tReadLocation::tR
     if (status.isFatal())
         return 0;
     tStatus2 local;
-    const u32 bytes = _accessor->getAvailableBytes(
-        location.anchor, static_cast<i32>(location.byteOffset), local);
+    const u32 bytes =
+        _accessor->getAvailableBytes(location.anchor, static_cast<i32>(location.byteOffset), local);
     tBufferAccessor::translateForReader(local);
     switch (local.getCode()) {
     case kStatusPositionBeforeStart:

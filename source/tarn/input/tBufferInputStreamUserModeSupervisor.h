@@ -162,11 +162,11 @@ private:
     std::atomic<u32> _t0Taken{0};
     tSSTimeAbsolute _startTime; // time of sample 0; valid while _t0Taken
     ::nBRAE100::tCompositeMemBlockReference _buffer;
-    ::nBRAE100::tBufferPosition* _readPosition = nullptr;  // owned, from reserveResource
-    ::nBRAE100::tBufferPosition* _writePosition = nullptr; // owned, from reserveResource
-    ::nBRAE100::tBufferAccessor* _accessor = nullptr;      // owned, from initialize
-    tTimeoutTimer* _timer = nullptr;                       // owned, from initialize
-    tTimeoutTimerAdapter* _timeout = nullptr;              // owned, the timer's iTimerTimeout
+    ::nBRAE100::tBufferPosition* _readPosition = nullptr;      // owned, from reserveResource
+    ::nBRAE100::tBufferPosition* _writePosition = nullptr;     // owned, from reserveResource
+    ::nBRAE100::tBufferAccessor* _accessor = nullptr;          // owned, from initialize
+    tTimeoutTimer* _timer = nullptr;                           // owned, from initialize
+    tTimeoutTimerAdapter* _timeout = nullptr;                  // owned, the timer's iTimerTimeout
     ::nBRAE100::tBufferUpdaterProxy* _bufferUpdater = nullptr; // owned, bufferUpdaterMode 2
     std::string _dispatcherName;
     iLib* _kernelLibrary = nullptr; // owned: loaded by initialize, unloaded by the destructor

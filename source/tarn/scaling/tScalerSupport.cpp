@@ -12,8 +12,36 @@ namespace nTARN100 {
 
 namespace {
 
-// Every stored F64 takes a tag byte and eight value bytes.
+// Every stored F64 takes a tag byte and eight value bytes, every U32 a tag byte and four.
 constexpr u64 kStoredF64Bytes = 9;
+constexpr u64 kStoredU32Bytes = 5;
+
+// Reads U32 n and n values into a new vector; the target is replaced only when everything was
+// read. What it reserves is capped by the values the bytes left in the stream could hold.
+template <typename T>
+void readStoredValues(::nBECK100::iObjectReader& reader, std::vector<T>& target, u64 storedBytes,
+                      T (::nBECK100::iObjectReader::*read)(i32&), i32& status) noexcept
+{
+    if (status < 0)
+        return;
+    const u32 count = reader.readU32(status);
+    if (status < 0)
+        return;
+    try {
+        std::vector<T> values;
+        const u64 fitting = reader.getRemainingBytes() / storedBytes;
+        values.reserve(static_cast<std::size_t>(count < fitting ? count : fitting));
+        for (u32 i = 0; i < count && status >= 0; ++i) {
+            const T value = (reader.*read)(status);
+            if (status >= 0)
+                values.push_back(value);
+        }
+        if (status >= 0)
+            target.swap(values);
+    } catch (const std::bad_alloc&) {
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
+    }
+}
 
 } // namespace
 
@@ -83,25 +111,22 @@ void tScalerSupport::writeCoefficients(::nBECK100::iObjectWriter& writer,
 void tScalerSupport::readCoefficients(::nBECK100::iObjectReader& reader,
                                       std::vector<f64>& coefficients, i32& status) noexcept
 {
-    if (status < 0)
-        return;
-    const u32 count = reader.readU32(status);
-    if (status < 0)
-        return;
-    try {
-        std::vector<f64> values;
-        const u64 fitting = reader.getRemainingBytes() / kStoredF64Bytes;
-        values.reserve(static_cast<std::size_t>(count < fitting ? count : fitting));
-        for (u32 i = 0; i < count && status >= 0; ++i) {
-            const f64 value = reader.readF64(status);
-            if (status >= 0)
-                values.push_back(value);
-        }
-        if (status >= 0)
-            coefficients.swap(values);
-    } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
-    }
+    readStoredValues(reader, coefficients, kStoredF64Bytes, &::nBECK100::iObjectReader::readF64,
+                     status);
+}
+
+void tScalerSupport::writeU32Values(::nBECK100::iObjectWriter& writer,
+                                    const std::vector<u32>& values, i32& status) noexcept
+{
+    writer.writeU32(static_cast<u32>(values.size()), status);
+    for (const u32 value : values)
+        writer.writeU32(value, status);
+}
+
+void tScalerSupport::readU32Values(::nBECK100::iObjectReader& reader, std::vector<u32>& values,
+                                   i32& status) noexcept
+{
+    readStoredValues(reader, values, kStoredU32Bytes, &::nBECK100::iObjectReader::readU32, status);
 }
 
 void tScalerSupport::raiseMissingChild(tStatus2& status, const char* file, i32 line) noexcept

@@ -44,6 +44,13 @@ public:
     static void readCoefficients(::nBECK100::iObjectReader& reader, std::vector<f64>& coefficients,
                                  i32& status) noexcept;
 
+    // U32 n, then n × U32.
+    static void writeU32Values(::nBECK100::iObjectWriter& writer, const std::vector<u32>& values,
+                               i32& status) noexcept;
+    // Reads U32 n and n × U32 like readCoefficients.
+    static void readU32Values(::nBECK100::iObjectReader& reader, std::vector<u32>& values,
+                              i32& status) noexcept;
+
     // -89000 for a computing scaler used without its child.
     static void raiseMissingChild(tStatus2& status, const char* file, i32 line) noexcept;
 };

@@ -129,6 +129,10 @@ TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
             tStatus2 status;
             const u32 written = writer.writeArray(staging.data(), n, status);
             if (status.getCode() != 0 || written != n) {
+                fprintf(stderr, "DEBUG own %llu n %u written %u reader rec %llu/%llu cached? window %u\n",
+                    (unsigned long long)ring.writer.getOwnPosition(), n, written,
+                    (unsigned long long)ring.readPosition.readRecord().position,
+                    (unsigned long long)ring.readPosition.readRecord().reservedEnd, ring.writer.getWindowBytes());
                 producerFailure = status.getCode() != 0 ? status.getCode() : -1;
                 break;
             }
@@ -217,8 +221,9 @@ private:
 
 } // namespace
 
-// Overwriting allowed: the writer is held within one buffer of the reader by the test, except
-// when the consumer lets it lap on purpose. Every such lap must be reported exactly once (50410),
+// Overwriting allowed: the writer is held within one buffer of the reader's published position by
+// the test, and the consumer lets it lap on purpose by publishing a position far ahead of the one
+// it reads at. Every such lap must be reported exactly once (50410),
 // and every transfer reported clean must hold exactly the right bytes.
 TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
 {
@@ -233,7 +238,9 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
     const u64 bufferBytes = 1000;
     ring.readTimeout.restart(-1);
     ring.writeTimeout.restart(-1);
-    std::atomic<bool> lapAllowed{false};
+    // The writer does not look for laps of its own: the consumer's lap requests publish a read
+    // position far ahead, which it would take for a reader ahead of the data.
+    ring.writer.setProtectUnread(1, ring.status);
     std::atomic<bool> done{false};
 
     std::thread producer([&] {
@@ -243,14 +250,12 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
         while (!done.load()) {
             const u32 n = sizes(random);
             tStatus2 status;
-            if (!lapAllowed.load()) {
-                // The test's own throttle: room up to the reader's published position + buffer.
-                const u64 need = position + n > bufferBytes ? position + n - bufferBytes : 0;
-                ring.readPosition.waitForPosition(need, tBufferPosition::kWaitBlockWithoutRefresh,
-                                                  status);
-                if (ring.readPosition.readRecord().position < need)
-                    continue; // woken for a lap request, or the consumer finished
-            }
+            // The test's own throttle: room up to the reader's published position + buffer.
+            const u64 need = position + n > bufferBytes ? position + n - bufferBytes : 0;
+            ring.readPosition.waitForPosition(need, tBufferPosition::kWaitBlockWithoutRefresh,
+                                              status);
+            if (status.isFatal() || ring.readPosition.readRecord().position < need)
+                continue; // the consumer has finished
             const u32 window = ring.writer.acquireWindow(n, 1, status);
             u8* bytes = ring.writer.getWindowPointer();
             for (u32 i = 0; i < window; ++i)
@@ -259,12 +264,28 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
             ring.writer.releaseWindow(window, status);
             ring.writer.flushPosition(status);
             position += window;
-            if (status.getCode() != 0) {
+            if (status.getCode() != 0 && !done.load()) {
                 ADD_FAILURE() << "writer: " << status.toString();
+                tStatus2 local;
+                ring.writePosition.setStatus(tStatus2(-1), local); // ends the consumer's waits
                 break;
             }
         }
     });
+    // Whatever way the consumer leaves, the producer is stopped and joined.
+    struct tJoin
+    {
+        std::atomic<bool>& done;
+        tRingHarness& ring;
+        std::thread& thread;
+        ~tJoin()
+        {
+            done = true;
+            tStatus2 local;
+            ring.readPosition.setStatus(tStatus2(-88710), local); // ends the throttle's wait
+            thread.join();
+        }
+    } join{done, ring, producer};
 
     std::mt19937_64 random(seed ^ 0xD1B54A32D192ED03ull);
     std::uniform_int_distribution<u32> sizes(1, 300);
@@ -281,11 +302,11 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
             // Let the writer get more than a buffer past this side, then read: that read must
             // report the lap.
             const u64 own = ring.reader.getOwnPosition();
-            lapAllowed = true;
             tStatus2 wait;
+            ring.readPosition.writeRecord(own + 2 * bufferBytes, own + 2 * bufferBytes, 0, wait, 0);
             ring.writePosition.waitForPosition(own + 2 * bufferBytes + 1,
                                                tBufferPosition::kWaitBlockWithoutRefresh, wait);
-            lapAllowed = false;
+            ASSERT_EQ(wait.getCode(), 0);
             ++lapsForced;
             tAtomicByteSink sink(in);
             tStatus2 status;
@@ -314,10 +335,6 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
                 ++wrongBytes;
         delivered += got;
     }
-    done = true;
-    tStatus2 wake;
-    ring.readPosition.setStatus(tStatus2(-88710), wake); // ends the throttle's wait
-    producer.join();
     EXPECT_EQ(wrongBytes, 0u) << "unreported corruption";
     EXPECT_EQ(lapsReported, lapsForced);
     EXPECT_GT(lapsForced, 0u);

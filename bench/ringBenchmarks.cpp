@@ -1,0 +1,352 @@
+// Throughput and wake-up latency of the buffer accessor, with their baselines in one binary.
+//
+// Pipes move chunks between a producer thread and the benchmark thread through a 1 MiB buffer;
+// every figure is bytes moved per second of the consuming thread. The latency benchmarks time the
+// way from a publication to the return of a reader that was asleep waiting for it.
+#include "brae/iTimerTimeout.h"
+#include "brae/tBufferAccessor.h"
+#include "brae/tBufferPosition.h"
+#include "brae/tBufferWriter.h"
+#include "brae/tCompositeMemBlockReference.h"
+#include "fell/tArrayWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/lockfree/spsc_queue.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+using nBRAE100::tBufferAccessor;
+using nBRAE100::tBufferPosition;
+
+namespace {
+
+constexpr std::size_t kRingBytes = std::size_t{1} << 20;
+
+inline void cpuRelax() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+using tClock = std::chrono::steady_clock;
+
+u64 nowNanoseconds() noexcept
+{
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch())
+            .count());
+}
+
+u64 threadCpuNanoseconds() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<u64>(t.tv_sec) * 1'000'000'000u + static_cast<u64>(t.tv_nsec);
+}
+
+// A time-out that never expires: the pipes wait as long as their partner needs.
+class tUnlimitedTimeout final : public nBRAE100::iTimerTimeout
+{
+public:
+    void start(i32*) noexcept override {}
+    void stop(i32*) noexcept override {}
+    void reset() noexcept override {}
+    u32 isRunning() const noexcept override { return 1; }
+    u64 elapsed(tTimerTimeUnit, i32*) const noexcept override { return 0; }
+    u64 now(tTimerTimeUnit, i32*) const noexcept override { return nowNanoseconds(); }
+    void setTimeout(u64, tTimerTimeUnit, i32*) noexcept override {}
+    u32 sleepUntilExpired(i32*) noexcept override { return 0; }
+    u32 isExpired(i32*) const noexcept override { return 0; }
+    u64 remaining(tTimerTimeUnit, i32*) const noexcept override { return ~u64{0}; }
+};
+
+// ----- baselines -----
+
+void BM_Baseline_Memcpy(benchmark::State& state)
+{
+    const auto chunk = static_cast<std::size_t>(state.range(0));
+    std::vector<u8> source(chunk, 1);
+    std::vector<u8> destination(chunk);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), chunk);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<i64>(chunk));
+}
+BENCHMARK(BM_Baseline_Memcpy)->Arg(4096)->Arg(65536);
+
+// A plain single-producer single-consumer byte ring: two indices with acquire/release, each side
+// caching the other's index, spinning while full or empty.
+struct alignas(64) tPlainRing
+{
+    alignas(64) std::atomic<u64> head{0}; // bytes written
+    alignas(64) std::atomic<u64> tail{0}; // bytes read
+    alignas(64) std::vector<u8> bytes = std::vector<u8>(kRingBytes);
+
+    void push(const u8* p, std::size_t n, u64& cachedTail) noexcept
+    {
+        u64 h = head.load(std::memory_order_relaxed);
+        while (h + n - cachedTail > kRingBytes) {
+            cachedTail = tail.load(std::memory_order_acquire);
+            cpuRelax();
+        }
+        const std::size_t offset = h % kRingBytes;
+        const std::size_t first = std::min(n, kRingBytes - offset);
+        std::memcpy(bytes.data() + offset, p, first);
+        std::memcpy(bytes.data(), p + first, n - first);
+        head.store(h + n, std::memory_order_release);
+    }
+    void pop(u8* p, std::size_t n, u64& cachedHead) noexcept
+    {
+        const u64 t = tail.load(std::memory_order_relaxed);
+        while (cachedHead - t < n) {
+            cachedHead = head.load(std::memory_order_acquire);
+            cpuRelax();
+        }
+        const std::size_t offset = t % kRingBytes;
+        const std::size_t first = std::min(n, kRingBytes - offset);
+        std::memcpy(p, bytes.data() + offset, first);
+        std::memcpy(p + first, bytes.data(), n - first);
+        tail.store(t + n, std::memory_order_release);
+    }
+};
+
+void BM_Baseline_SpscRing(benchmark::State& state)
+{
+    const auto chunk = static_cast<std::size_t>(state.range(0));
+    tPlainRing ring;
+    const u64 chunks = static_cast<u64>(state.max_iterations);
+    std::thread producer([&] {
+        std::vector<u8> source(chunk, 7);
+        u64 cachedTail = 0;
+        for (u64 i = 0; i < chunks; ++i)
+            ring.push(source.data(), chunk, cachedTail);
+    });
+    std::vector<u8> destination(chunk);
+    u64 cachedHead = 0;
+    for (auto _ : state) {
+        ring.pop(destination.data(), chunk, cachedHead);
+        benchmark::DoNotOptimize(destination.data());
+    }
+    producer.join();
+    state.SetBytesProcessed(state.iterations() * static_cast<i64>(chunk));
+}
+BENCHMARK(BM_Baseline_SpscRing)->Arg(64)->Arg(4096)->Arg(65536)->UseRealTime();
+
+void BM_Baseline_BoostSpsc(benchmark::State& state)
+{
+    const auto chunk = static_cast<std::size_t>(state.range(0));
+    boost::lockfree::spsc_queue<u8> queue(kRingBytes);
+    const u64 chunks = static_cast<u64>(state.max_iterations);
+    std::thread producer([&] {
+        std::vector<u8> source(chunk, 7);
+        for (u64 i = 0; i < chunks; ++i) {
+            std::size_t done = 0;
+            while (done < chunk) {
+                const std::size_t pushed = queue.push(source.data() + done, chunk - done);
+                done += pushed;
+                if (pushed == 0)
+                    cpuRelax();
+            }
+        }
+    });
+    std::vector<u8> destination(chunk);
+    for (auto _ : state) {
+        std::size_t done = 0;
+        while (done < chunk) {
+            const std::size_t popped = queue.pop(destination.data() + done, chunk - done);
+            done += popped;
+            if (popped == 0)
+                cpuRelax();
+        }
+        benchmark::DoNotOptimize(destination.data());
+    }
+    producer.join();
+    state.SetBytesProcessed(state.iterations() * static_cast<i64>(chunk));
+}
+BENCHMARK(BM_Baseline_BoostSpsc)->Arg(4096)->Arg(65536)->UseRealTime();
+
+// ----- the accessor -----
+
+// A 1 MiB buffer with a writer accessor (one buffer ahead of its reader at most) and a reader
+// accessor, as the streams configure them; both sides wait without limit.
+struct tAccessorPipe
+{
+    explicit tAccessorPipe(u32 syncThreshold)
+    {
+        memory.allocate(kRingBytes, status, 0, 8);
+        writePosition.attachMemory(memory, status);
+        readPosition.attachMemory(memory, status);
+        reader.attachOwnPosition(&readPosition, status);
+        reader.attachOtherPosition(&writePosition, 0, status);
+        reader.setReserveWindow(0, status);
+        reader.setProtectUnread(1, status);
+        reader.setAllowAheadOfPartner(1, status);
+        reader.setSyncThreshold(syncThreshold, status);
+        writer.attachOwnPosition(&writePosition, status);
+        writer.attachOtherPosition(&readPosition, static_cast<u32>(kRingBytes), status);
+        writer.setReserveWindow(0, status);
+        writer.setStopOnPartnerStatus(1, status);
+        writer.setAllowAheadOfPartner(1, status);
+        writer.setSyncThreshold(syncThreshold, status);
+    }
+
+    tStatus2 status;
+    tUnlimitedTimeout readTimeout;
+    tUnlimitedTimeout writeTimeout;
+    nBRAE100::tCompositeMemBlockReference memory{status};
+    tBufferPosition writePosition{2, &readTimeout, status};
+    tBufferPosition readPosition{2, &writeTimeout, status};
+    tBufferAccessor reader;
+    tBufferAccessor writer;
+};
+
+void BM_AccessorPipe(benchmark::State& state)
+{
+    const auto chunk = static_cast<u32>(state.range(0));
+    // Publication every quarter buffer and at the end of every transfer, as the streams do.
+    tAccessorPipe pipe(static_cast<u32>(kRingBytes / 4));
+    if (pipe.status.isFatal()) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    const u64 chunks = static_cast<u64>(state.max_iterations);
+    std::atomic<bool> failed{false};
+    std::thread producer([&] {
+        nBRAE100::tBufferWriter<u8> writer(&pipe.writer);
+        std::vector<u8> source(chunk, 7);
+        for (u64 i = 0; i < chunks; ++i) {
+            tStatus2 status;
+            if (writer.writeArray(source.data(), chunk, status) != chunk) {
+                failed = true;
+                return;
+            }
+        }
+    });
+    std::vector<u8> destination(chunk);
+    for (auto _ : state) {
+        nFELL100::tArrayWriter<u8> sink(destination.data(), chunk);
+        tStatus2 status;
+        if (pipe.reader.readBytes(sink, chunk, status) != chunk) {
+            state.SkipWithError("short read");
+            break;
+        }
+        benchmark::DoNotOptimize(destination.data());
+    }
+    if (failed.load() || state.error_occurred()) {
+        tStatus2 cancel;
+        pipe.readPosition.setStatus(tStatus2(-88710), cancel);
+    }
+    producer.join();
+    state.SetBytesProcessed(state.iterations() * static_cast<i64>(chunk));
+}
+BENCHMARK(BM_AccessorPipe)->Arg(64)->Arg(4096)->Arg(65536)->UseRealTime();
+
+// ----- wake-up latency -----
+
+void reportPercentiles(benchmark::State& state, std::vector<u64>& samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return static_cast<double>(samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]) /
+               1000.0;
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+}
+
+constexpr u32 kLatencyRecordBytes = 64;
+
+// A reader blocked in acquireWindow; the publisher publishes 64 bytes once it sees the reader
+// asleep on the record. Also reports the CPU a reader uses while blocked, per second of waiting.
+void BM_WakeLatency(benchmark::State& state)
+{
+    tAccessorPipe pipe(0);
+    const u64 rounds = static_cast<u64>(state.max_iterations);
+    std::atomic<u64> publishedAt{0};
+    std::thread publisher([&] {
+        for (u64 i = 1; i <= rounds; ++i) {
+            while (pipe.writePosition.getWaiterCount() == 0)
+                std::this_thread::yield();
+            tStatus2 status;
+            publishedAt.store(nowNanoseconds(), std::memory_order_relaxed);
+            pipe.writePosition.writeRecord(i * kLatencyRecordBytes, i * kLatencyRecordBytes, 0,
+                                           status, 0);
+        }
+    });
+    std::vector<u64> samples;
+    samples.reserve(rounds);
+    for (auto _ : state) {
+        tStatus2 status;
+        const u32 window = pipe.reader.acquireWindow(kLatencyRecordBytes, 1, status);
+        const u64 returnedAt = nowNanoseconds();
+        samples.push_back(returnedAt - publishedAt.load(std::memory_order_relaxed));
+        pipe.reader.releaseWindow(window, status);
+        pipe.reader.flushPosition(status);
+    }
+    publisher.join();
+    state.SetBytesProcessed(state.iterations() * kLatencyRecordBytes);
+    reportPercentiles(state, samples);
+
+    // One long wait with nothing arriving: the reader's own CPU time over the wall time.
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        tStatus2 status;
+        pipe.writePosition.writeRecord((rounds + 1) * kLatencyRecordBytes,
+                                       (rounds + 1) * kLatencyRecordBytes, 0, status, 0);
+    });
+    const u64 cpuBefore = threadCpuNanoseconds();
+    const u64 wallBefore = nowNanoseconds();
+    tStatus2 status;
+    pipe.reader.acquireWindow(kLatencyRecordBytes, 1, status);
+    const u64 cpu = threadCpuNanoseconds() - cpuBefore;
+    const u64 wall = nowNanoseconds() - wallBefore;
+    late.join();
+    state.counters["blocked_cpu_percent"] =
+        100.0 * static_cast<double>(cpu) / static_cast<double>(wall);
+}
+BENCHMARK(BM_WakeLatency)->Iterations(2000)->UseRealTime();
+
+void BM_Baseline_AtomicWaitLatency(benchmark::State& state)
+{
+    std::atomic<u32> word{0};
+    std::atomic<u32> waiting{0};
+    const u64 rounds = static_cast<u64>(state.max_iterations);
+    std::atomic<u64> publishedAt{0};
+    std::thread publisher([&] {
+        for (u32 i = 1; i <= rounds; ++i) {
+            while (waiting.load() != i)
+                std::this_thread::yield();
+            // No way to see a std::atomic waiter asleep: give it time to get there.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            publishedAt.store(nowNanoseconds(), std::memory_order_relaxed);
+            word.store(i);
+            word.notify_one();
+        }
+    });
+    std::vector<u64> samples;
+    samples.reserve(rounds);
+    u32 expected = 0;
+    for (auto _ : state) {
+        waiting.store(expected + 1);
+        word.wait(expected);
+        samples.push_back(nowNanoseconds() - publishedAt.load(std::memory_order_relaxed));
+        expected = word.load();
+    }
+    publisher.join();
+    state.SetBytesProcessed(state.iterations() * static_cast<i64>(sizeof(u32)));
+    reportPercentiles(state, samples);
+}
+BENCHMARK(BM_Baseline_AtomicWaitLatency)->Iterations(2000)->UseRealTime();
+
+} // namespace

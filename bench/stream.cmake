@@ -1,0 +1,4 @@
+# The input stream's read path on a free-running simulated device against a plain ring buffer
+# that moves the same records between the same two threads.
+tarn_add_benchmark(NAME bench_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/streamBenchmarks.cpp
+                   LIBRARIES tarn tarn_sim)
