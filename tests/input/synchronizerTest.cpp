@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +15,7 @@ using nTARN100::tBufferStreamSynchronizer;
 
 namespace {
 
-// Records the order of lock operations as text; refuses entry on request.
+// Records the order of lock operations as text; refuses entry on request. Not a lock itself.
 class tRecordingFacade final : public nGILL100::iRuntimeFacade
 {
 public:
@@ -23,7 +24,7 @@ public:
         if (status.isFatal())
             return 0;
         ++entries;
-        log.push_back("enter");
+        note("enter");
         if (refuseWith != 0) {
             status.raise(refuseWith, "test", __FILE__, __LINE__);
             return 0;
@@ -35,7 +36,7 @@ public:
         if (status.isFatal())
             return;
         ++exits;
-        log.push_back("exit");
+        note("exit");
         if (exitFailsWith != 0)
             status.raise(exitFailsWith, "test", __FILE__, __LINE__);
     }
@@ -45,6 +46,15 @@ public:
     i32 refuseWith = 0;
     i32 exitFailsWith = 0;
     std::vector<std::string> log;
+
+private:
+    // Two test threads may be in the facade at once (it grants every entry).
+    void note(const char* what)
+    {
+        const std::lock_guard<std::mutex> guard(_mutex);
+        log.push_back(what);
+    }
+    std::mutex _mutex;
 };
 
 class Synchronizer : public ::testing::Test

@@ -138,8 +138,7 @@ TEST(AddingSubtractingScaler, SetMaskIsTheOrOfBothChildren)
 
 TEST(AddingSubtractingScaler, AMissingChildIsRefusedWhereItIsNeeded)
 {
-    for (const char* name :
-         {"nTARN100::tInputAddingScaler", "nTARN100::tInputSubtractingScaler"}) {
+    for (const char* name : {"nTARN100::tInputAddingScaler", "nTARN100::tInputSubtractingScaler"}) {
         iScaler* scaler = create<iScaler>(name);
         tStatus2 ok;
         tScaler handle(scaler, ok);
@@ -235,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tLimitCase{"belowHard", -10.1, 0.0, -200561},
                       tLimitCase{"nan", kNaN, 0.0, -200561},
                       tLimitCase{"infinity", std::numeric_limits<f64>::infinity(), 0.0, -200561}),
-    [](const ::testing::TestParamInfo<tLimitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<tLimitCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(LimitVerifyingScaler, TheRefusalCarriesTheValueAndTheWidenedLimits)
 {
@@ -260,7 +259,7 @@ TEST(LimitVerifyingScaler, TheChunkHoldingABadValueIsNotWrittenButEarlierOnesAre
     tLimits limits;
     std::vector<f64> values(3000, 1.0);
     values[1500] = 11.0;
-    values[100] = 7.0;  // coerced in the first chunk
+    values[100] = 7.0;   // coerced in the first chunk
     values[1100] = -8.0; // coerced in the second chunk, after the first warning
     tStatus2 status;
     limits.limits->scale(values.data(), 8, nullptr, nullptr, 0, 3000, kF64, status);

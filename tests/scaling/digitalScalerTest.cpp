@@ -28,11 +28,10 @@ struct tDigital
              const std::vector<u32>& ports, u32 inversion, u32 recordSize, u32 records)
         : raw(std::size_t{recordSize} * records), strides{recordSize}
     {
-        iScaler* made =
-            output ? tScalerFactory::createOutputDigitalScaler(0, byteOffset, lines, ports,
-                                                               inversion, status)
-                   : tScalerFactory::createInputDigitalScaler(0, byteOffset, lines, ports,
-                                                              inversion, status);
+        iScaler* made = output ? tScalerFactory::createOutputDigitalScaler(0, byteOffset, lines,
+                                                                           ports, inversion, status)
+                               : tScalerFactory::createInputDigitalScaler(0, byteOffset, lines,
+                                                                          ports, inversion, status);
         EXPECT_EQ(status.getCode(), 0);
         scaler = static_cast<T*>(made->___CPPKRLDynamicCast(&T::___classID));
         EXPECT_NE(scaler, nullptr);
@@ -114,7 +113,7 @@ TEST(DigitalScaler, PortsAscendWhenEachIsAboveTheOneBefore)
         std::vector<u32> ports;
         u32 ascending;
     };
-    const tCase cases[] = {{{}, 1},     {{0}, 1},         {{0, 1, 3}, 1}, {{1, 1}, 0},
+    const tCase cases[] = {{{}, 1},     {{0}, 1},          {{0, 1, 3}, 1},      {{1, 1}, 0},
                            {{2, 1}, 0}, {{0x80000000}, 0}, {{5, 0x7FFFFFFF}, 1}};
     for (const tCase& c : cases) {
         tIn digital(false, 0, {0}, c.ports, 0, 1, 1);
@@ -296,7 +295,7 @@ TEST(DigitalScaler, OffsetsOutsideTheMaskOrTheRecordAreRefusedWhenUsed)
                 writer.scale(scaled.data(), 4, 2, c.format);
             else
                 input.scale(scaled.data(), 4, 2, c.format);
-            EXPECT_EQ((output ? writer : input).status.getCode(), -200568)
+            EXPECT_EQ((output ? writer.status : input.status).getCode(), -200568)
                 << c.name << (output ? " output" : " input");
             EXPECT_EQ(scaled, std::vector<u8>(32, 1)) << c.name;
             EXPECT_EQ(writer.raw, std::vector<u8>(std::size_t{c.recordSize} * 2, 0)) << c.name;
@@ -323,9 +322,10 @@ TEST(DigitalScaler, AMaskWithoutMemoryKeepsTheOldLines)
 {
     tIn digital(false, 0, {0, 1}, {0}, 0, 1, 1);
     tStatus2 status;
+    const std::vector<u32> lines{5, 6, 7};
     {
         tScopedFaultInjection fault(1, tScopedFaultInjection::kFailOnce);
-        digital.scaler->setLineBitOffsetVtr({5, 6, 7}, status);
+        digital.scaler->setLineBitOffsetVtr(lines, status);
     }
     EXPECT_EQ(status.getCode(), -50352);
     EXPECT_EQ(digital.scaler->getLineBitOffsetVtrRef(status), (std::vector<u32>{0, 1}));

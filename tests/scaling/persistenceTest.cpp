@@ -28,24 +28,6 @@ using ::nBECK100::tMemoryObjectWriter;
 
 constexpr auto kF64 = iScaler::kScaledF64;
 
-// The stored form of a handle, and a handle read back from it.
-std::vector<u8> storeHandle(const tScaler& handle)
-{
-    tMemoryObjectWriter writer;
-    i32 code = 0;
-    handle.writeExternal(writer, code);
-    EXPECT_EQ(code, 0);
-    return writer.getBytes();
-}
-
-tScaler readHandle(const std::vector<u8>& bytes, i32& code)
-{
-    tScaler handle;
-    tMemoryObjectReader reader(bytes.data(), bytes.size());
-    handle.readExternal(reader, code);
-    return handle;
-}
-
 // An input tree and an output tree with every kind of field set.
 struct tTrees
 {

@@ -49,7 +49,8 @@ TEST(ScalerFactory, ComputingScalersGetTheirArgumentsAndChildren)
 {
     tStatus2 status;
     iScaler* leaf = tScalerFactory::createInputFormatChangingScaler(kDataTypeU8, 0, 0, 0, status);
-    auto* linear = as<tInputLinearScaler>(tScalerFactory::createInputLinearScaler(2.0, -1.0, leaf, status));
+    auto* linear =
+        as<tInputLinearScaler>(tScalerFactory::createInputLinearScaler(2.0, -1.0, leaf, status));
     ASSERT_NE(linear, nullptr);
     tScaler handle(linear, status);
     EXPECT_EQ(linear->getM(status), 2.0);
@@ -72,8 +73,8 @@ TEST(ScalerFactory, ComputingScalersGetTheirArgumentsAndChildren)
     EXPECT_EQ(table->getLastX(), 1.0);
     EXPECT_EQ(table->isAscending(), 1u);
 
-    auto* limits = as<tOutputLimitVerifyingScaler>(tScalerFactory::createOutputLimitVerifyingScaler(
-        -10, 10, -5, 5, createRecorder(), status));
+    auto* limits = as<tOutputLimitVerifyingScaler>(
+        tScalerFactory::createOutputLimitVerifyingScaler(-10, 10, -5, 5, createRecorder(), status));
     ASSERT_NE(limits, nullptr);
     tScaler limitsHandle(limits, status);
     f64 low = 0, high = 0;
@@ -143,11 +144,9 @@ TEST_P(FactoryLeaves, TheRawTypeChoosesTheInstanceAndTheFieldsAreStored)
          "nTARN100::tOutputFormatChangingScaler" + suffix},
         {tScalerFactory::createInputFormatChangingLinearScaler(c.type, 1, 2, 3, 4.5, -6.5, status),
          "nTARN100::tInputFormatChangingLinearScaler" + suffix},
-        {tScalerFactory::createOutputFormatChangingLinearScaler(c.type, 1, 2, 3, 4.5, -6.5,
-                                                                status),
+        {tScalerFactory::createOutputFormatChangingLinearScaler(c.type, 1, 2, 3, 4.5, -6.5, status),
          "nTARN100::tOutputFormatChangingLinearScaler" + suffix},
-        {tScalerFactory::createInputFormatChangingPolynomialScaler(c.type, 1, 2, 3, {7, 8},
-                                                                   status),
+        {tScalerFactory::createInputFormatChangingPolynomialScaler(c.type, 1, 2, 3, {7, 8}, status),
          "nTARN100::tInputFormatChangingPolynomialScaler" + suffix},
         {tScalerFactory::createOutputFormatChangingPolynomialScaler(c.type, 1, 2, 3, {7, 8},
                                                                     status),
@@ -178,15 +177,14 @@ TEST_P(FactoryLeaves, TheRawTypeChoosesTheInstanceAndTheFieldsAreStored)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RawTypes, FactoryLeaves,
-                         ::testing::Values(tLeafCase{kDataTypeU8, "u8"}, tLeafCase{kDataTypeI8, "i8"},
-                                           tLeafCase{kDataTypeU16, "u16"},
-                                           tLeafCase{kDataTypeI16, "i16"},
-                                           tLeafCase{kDataTypeU32, "u32"},
-                                           tLeafCase{kDataTypeI32, "i32"}),
-                         [](const ::testing::TestParamInfo<tLeafCase>& info) {
-                             return std::string(info.param.suffix);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RawTypes, FactoryLeaves,
+    ::testing::Values(tLeafCase{kDataTypeU8, "u8"}, tLeafCase{kDataTypeI8, "i8"},
+                      tLeafCase{kDataTypeU16, "u16"}, tLeafCase{kDataTypeI16, "i16"},
+                      tLeafCase{kDataTypeU32, "u32"}, tLeafCase{kDataTypeI32, "i32"}),
+    [](const ::testing::TestParamInfo<tLeafCase>& caseInfo) {
+        return std::string(caseInfo.param.suffix);
+    });
 
 TEST(ScalerFactory, ATypeWithoutALeafGivesNullAndNoError)
 {

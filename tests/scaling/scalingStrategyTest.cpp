@@ -45,16 +45,15 @@ struct tScalers
     {
         tStatus2 status;
         list.emplace_back(
-            tScalerFactory::createInputFormatChangingScaler(kDataTypeI16, 0, 0, 0, status),
-            status);
-        list.emplace_back(tScalerFactory::createInputLinearScaler(
-                              1.0, 0.0,
-                              tScalerFactory::createInputFormatChangingScaler(kDataTypeU8, 1, 2,
-                                                                              0, status),
-                              status),
-                          status);
+            tScalerFactory::createInputFormatChangingScaler(kDataTypeI16, 0, 0, 0, status), status);
         list.emplace_back(
-            tScalerFactory::createInputDigitalScaler(0, 4, {0, 1, 9}, {0}, 0, status), status);
+            tScalerFactory::createInputLinearScaler(
+                1.0, 0.0,
+                tScalerFactory::createInputFormatChangingScaler(kDataTypeU8, 1, 2, 0, status),
+                status),
+            status);
+        list.emplace_back(tScalerFactory::createInputDigitalScaler(0, 4, {0, 1, 9}, {0}, 0, status),
+                          status);
         list.emplace_back(); // empty
         EXPECT_EQ(status.getCode(), 0);
     }

@@ -8,6 +8,7 @@
 #include "support/tLoadedLibrary.h"
 #include "tNotAScaler.h"
 #include "tRecordingScaler.h"
+#include "tarn/scaling/tScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,24 @@ inline std::vector<u8> storeObject(const ::nBECK100::tObject* object, i32& statu
     ::nBECK100::tMemoryObjectWriter writer;
     writer.writeObject(object, status);
     return writer.getBytes();
+}
+
+// The stored form of a handle, and a handle read back from it.
+inline std::vector<u8> storeHandle(const tScaler& handle)
+{
+    ::nBECK100::tMemoryObjectWriter writer;
+    i32 code = 0;
+    handle.writeExternal(writer, code);
+    EXPECT_EQ(code, 0);
+    return writer.getBytes();
+}
+
+inline tScaler readHandle(const std::vector<u8>& bytes, i32& code)
+{
+    tScaler handle;
+    ::nBECK100::tMemoryObjectReader reader(bytes.data(), bytes.size());
+    handle.readExternal(reader, code);
+    return handle;
 }
 
 template <class T>

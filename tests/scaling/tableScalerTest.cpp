@@ -72,51 +72,52 @@ TEST_P(TableLookup, InputAndOutputGiveTheSameValue)
     // The recorder yields inputBase + firstSample; feed the value through an output lookup
     // instead where it is not an integer.
     const f64 output = outputLookup(c.x, c.y, c.value);
-    if (std::isnan(c.expected))
+    if (std::isnan(c.expected)) {
         EXPECT_TRUE(std::isnan(output)) << output;
-    else
+    } else {
         EXPECT_EQ(output, c.expected);
+    }
     if (c.value == std::floor(c.value) && std::fabs(c.value) < 1e6) {
         tree.child->inputBase = static_cast<i64>(c.value);
         f64 input = -1.0;
         tree.table->scale(&input, 8, nullptr, nullptr, 0, 1, kF64, tree.status);
         EXPECT_EQ(tree.status.getCode(), 0);
-        if (!std::isnan(c.expected))
+        if (!std::isnan(c.expected)) {
             EXPECT_EQ(input, c.expected);
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, TableLookup,
-    ::testing::Values(
-        tLookupCase{"inside", {0, 10}, {100, 200}, 5, 150},
-        tLookupCase{"belowFirst", {0, 10}, {100, 200}, -1, 100},
-        tLookupCase{"atFirst", {0, 10}, {100, 200}, 0, 100},
-        tLookupCase{"atLast", {0, 10}, {100, 200}, 10, 200},
-        tLookupCase{"beyondLast", {0, 10}, {100, 200}, 11, 200},
-        tLookupCase{"descendingInside", {10, 0}, {1, 2}, 2.5, 1.75},
-        tLookupCase{"descendingAtFirst", {10, 0}, {1, 2}, 10, 1},
-        tLookupCase{"descendingAboveFirst", {10, 0}, {1, 2}, 12, 1},
-        tLookupCase{"descendingAtLast", {10, 0}, {1, 2}, 0, 2},
-        tLookupCase{"descendingBelowLast", {10, 0}, {1, 2}, -3, 2},
-        tLookupCase{"interiorPoint", {0, 1, 2}, {0, 10, 5}, 1, 10},
-        tLookupCase{"secondSegment", {0, 1, 2}, {0, 10, 5}, 1.5, 7.5},
-        tLookupCase{"onePointBelow", {3}, {42}, -100, 42},
-        tLookupCase{"onePointAbove", {3}, {42}, 100, 42},
-        tLookupCase{"equalEndsAbove", {5, 9, 5}, {1, 2, 3}, 5, 1},
-        tLookupCase{"equalEndsBelow", {5, 9, 5}, {1, 2, 3}, 4, 3},
-        tLookupCase{"nanAscending", {0, 10}, {100, 200}, kNaN, 100},
-        tLookupCase{"nanDescending", {10, 0}, {1, 2}, kNaN, 2},
-        tLookupCase{"nanEqualEnds", {5, 5}, {1, 2}, kNaN, 2},
-        // The ends use the last Y, which may lie beyond the last X's partner.
-        tLookupCase{"moreYThanX", {0, 10}, {100, 200, 300}, 20, 300},
-        tLookupCase{"moreYThanXInside", {0, 10}, {100, 200, 300}, 5, 150},
-        // A repeated X is passed over by the scan.
-        tLookupCase{"repeatedX", {0, 1, 1, 2}, {0, 1, 2, 3}, 1.5, 2.5},
-        // NaN X values never lead past the table.
-        tLookupCase{"onePointNaN", {kNaN}, {7}, 1, 7},
-        tLookupCase{"nanInterior", {0, kNaN, 10}, {0, 5, 10}, 5, kNaN}),
-    [](const ::testing::TestParamInfo<tLookupCase>& info) { return info.param.name; });
+    ::testing::Values(tLookupCase{"inside", {0, 10}, {100, 200}, 5, 150},
+                      tLookupCase{"belowFirst", {0, 10}, {100, 200}, -1, 100},
+                      tLookupCase{"atFirst", {0, 10}, {100, 200}, 0, 100},
+                      tLookupCase{"atLast", {0, 10}, {100, 200}, 10, 200},
+                      tLookupCase{"beyondLast", {0, 10}, {100, 200}, 11, 200},
+                      tLookupCase{"descendingInside", {10, 0}, {1, 2}, 2.5, 1.75},
+                      tLookupCase{"descendingAtFirst", {10, 0}, {1, 2}, 10, 1},
+                      tLookupCase{"descendingAboveFirst", {10, 0}, {1, 2}, 12, 1},
+                      tLookupCase{"descendingAtLast", {10, 0}, {1, 2}, 0, 2},
+                      tLookupCase{"descendingBelowLast", {10, 0}, {1, 2}, -3, 2},
+                      tLookupCase{"interiorPoint", {0, 1, 2}, {0, 10, 5}, 1, 10},
+                      tLookupCase{"secondSegment", {0, 1, 2}, {0, 10, 5}, 1.5, 7.5},
+                      tLookupCase{"onePointBelow", {3}, {42}, -100, 42},
+                      tLookupCase{"onePointAbove", {3}, {42}, 100, 42},
+                      tLookupCase{"equalEndsAbove", {5, 9, 5}, {1, 2, 3}, 5, 1},
+                      tLookupCase{"equalEndsBelow", {5, 9, 5}, {1, 2, 3}, 4, 3},
+                      tLookupCase{"nanAscending", {0, 10}, {100, 200}, kNaN, 100},
+                      tLookupCase{"nanDescending", {10, 0}, {1, 2}, kNaN, 2},
+                      tLookupCase{"nanEqualEnds", {5, 5}, {1, 2}, kNaN, 2},
+                      // The ends use the last Y, which may lie beyond the last X's partner.
+                      tLookupCase{"moreYThanX", {0, 10}, {100, 200, 300}, 20, 300},
+                      tLookupCase{"moreYThanXInside", {0, 10}, {100, 200, 300}, 5, 150},
+                      // A repeated X is passed over by the scan.
+                      tLookupCase{"repeatedX", {0, 1, 1, 2}, {0, 1, 2, 3}, 1.5, 2.5},
+                      // NaN X values never lead past the table.
+                      tLookupCase{"onePointNaN", {kNaN}, {7}, 1, 7},
+                      tLookupCase{"nanInterior", {0, kNaN, 10}, {0, 5, 10}, 5, kNaN}),
+    [](const ::testing::TestParamInfo<tLookupCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(TableScaler, RefreshCachesTheEndsAndTheDirection)
 {
@@ -127,8 +128,8 @@ TEST(TableScaler, RefreshCachesTheEndsAndTheDirection)
         f64 lastX;
         u32 ascending;
     };
-    const tCase cases[] = {{{}, 0.0, 0.0, 0},        {{1, 2, 3}, 1, 3, 1}, {{3, 2, 1}, 3, 1, 0},
-                           {{4, 4}, 4, 4, 0},        {{7}, 7, 7, 0},       {{1, 5, 1}, 1, 1, 0}};
+    const tCase cases[] = {{{}, 0.0, 0.0, 0}, {{1, 2, 3}, 1, 3, 1}, {{3, 2, 1}, 3, 1, 0},
+                           {{4, 4}, 4, 4, 0}, {{7}, 7, 7, 0},       {{1, 5, 1}, 1, 1, 0}};
     for (const tCase& c : cases) {
         auto* table = create<tInputTableScaler>("nTARN100::tInputTableScaler");
         tStatus2 status;
@@ -176,8 +177,7 @@ TEST(TableScaler, SettersDoNothingOnAnErrorAndKeepTheOldValuesWithoutMemory)
 
 TEST(TableScaler, OutputWorksInChunksFromTheRightFirstSample)
 {
-    tTableTree<tOutputTableScaler> tree("nTARN100::tOutputTableScaler", {0, 3000}, {0, 6000},
-                                        true);
+    tTableTree<tOutputTableScaler> tree("nTARN100::tOutputTableScaler", {0, 4096}, {0, 8192}, true);
     std::vector<f64> values(2 * 2500);
     for (u32 k = 0; k < 2500; ++k)
         values[2 * k] = k;
@@ -202,8 +202,7 @@ TEST(TableScaler, OtherFormatsPassThroughTheChildUntouched)
 {
     tTableTree<tInputTableScaler> input("nTARN100::tInputTableScaler", {0, 1}, {5, 5}, false);
     std::vector<i16> values(3, 0);
-    input.table->scale(values.data(), 2, nullptr, nullptr, 4, 3, iScaler::kScaledI16,
-                       input.status);
+    input.table->scale(values.data(), 2, nullptr, nullptr, 4, 3, iScaler::kScaledI16, input.status);
     EXPECT_EQ(values, (std::vector<i16>{4, 5, 6}));
 
     tTableTree<tOutputTableScaler> output("nTARN100::tOutputTableScaler", {}, {}, true);

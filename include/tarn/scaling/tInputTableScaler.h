@@ -54,11 +54,11 @@ public:
 private:
     std::vector<f64> _xCoefficients;
     std::vector<f64> _yCoefficients;
-    u32 _xCount = 0;    // cached size of _xCoefficients
-    u32 _yCount = 0;    // cached size of _yCoefficients
-    f64 _firstX = 0.0;  // cached X[0]
-    f64 _lastX = 0.0;   // cached X[xCount - 1]
-    u32 _ascending = 0; // cached: 1 when _lastX > _firstX
+    u32 _xCount = 0;           // cached size of _xCoefficients
+    u32 _yCount = 0;           // cached size of _yCoefficients
+    f64 _firstX = 0.0;         // cached X[0]
+    f64 _lastX = 0.0;          // cached X[xCount - 1]
+    u32 _ascending = 0;        // cached: 1 when _lastX > _firstX
     iScaler* _child = nullptr; // owned
 
     friend class tTableScalerSupport;

@@ -51,9 +51,9 @@ public:
     void getCoercedScaledLimits(f64& low, f64& high, tStatus2& status) const noexcept;
 
 private:
-    f64 _scaledLow = 0.0;      // hard limits
+    f64 _scaledLow = 0.0; // hard limits
     f64 _scaledHigh = 0.0;
-    f64 _coercedLow = 0.0;     // coercion limits
+    f64 _coercedLow = 0.0; // coercion limits
     f64 _coercedHigh = 0.0;
     iScaler* _child = nullptr; // owned
 };

@@ -41,9 +41,9 @@ public:
     // second - first: first becomes the subtrahend, second the minuend.
     static iScaler* createInputSubtractingScaler(iScaler* first, iScaler* second,
                                                  tStatus2& status) noexcept;
-    static iScaler* createOutputLimitVerifyingScaler(f64 scaledLow, f64 scaledHigh,
-                                                     f64 coercedLow, f64 coercedHigh,
-                                                     iScaler* child, tStatus2& status) noexcept;
+    static iScaler* createOutputLimitVerifyingScaler(f64 scaledLow, f64 scaledHigh, f64 coercedLow,
+                                                     f64 coercedHigh, iScaler* child,
+                                                     tStatus2& status) noexcept;
     // Lines, then ports, then inversion; bufferIndex and byteOffset only when those succeeded.
     static iScaler* createInputDigitalScaler(u32 bufferIndex, u32 byteOffset,
                                              const std::vector<u32>& lineBitOffsets,
@@ -66,14 +66,16 @@ public:
                                                           u32 byteOffset, u32 shift, f64 m, f64 b,
                                                           tStatus2& status) noexcept;
     static iScaler* createOutputFormatChangingLinearScaler(tDataType rawType, u32 bufferIndex,
-                                                           u32 byteOffset, u32 shift, f64 m,
-                                                           f64 b, tStatus2& status) noexcept;
-    static iScaler* createInputFormatChangingPolynomialScaler(
-        tDataType rawType, u32 bufferIndex, u32 byteOffset, u32 shift,
-        const std::vector<f64>& coefficients, tStatus2& status) noexcept;
-    static iScaler* createOutputFormatChangingPolynomialScaler(
-        tDataType rawType, u32 bufferIndex, u32 byteOffset, u32 shift,
-        const std::vector<f64>& coefficients, tStatus2& status) noexcept;
+                                                           u32 byteOffset, u32 shift, f64 m, f64 b,
+                                                           tStatus2& status) noexcept;
+    static iScaler* createInputFormatChangingPolynomialScaler(tDataType rawType, u32 bufferIndex,
+                                                              u32 byteOffset, u32 shift,
+                                                              const std::vector<f64>& coefficients,
+                                                              tStatus2& status) noexcept;
+    static iScaler* createOutputFormatChangingPolynomialScaler(tDataType rawType, u32 bufferIndex,
+                                                               u32 byteOffset, u32 shift,
+                                                               const std::vector<f64>& coefficients,
+                                                               tStatus2& status) noexcept;
 };
 
 } // namespace nTARN100

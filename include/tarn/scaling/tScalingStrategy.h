@@ -50,11 +50,11 @@ protected:
     u32 _getMaximumScaledDataWidth(tStatus2& status) noexcept;
 
     iScaler::tScaledDataFormat scaledDataFormat;
-    u32 expectedChannelCount = kAny;                   // kAny: any number of channel IDs
-    u32 scaledDataWidthLimit = kAny;                   // kAny: no limit
+    u32 expectedChannelCount = kAny;                            // kAny: any number of channel IDs
+    u32 scaledDataWidthLimit = kAny;                            // kAny: no limit
     const std::vector<u32>* expectedScaledDataWidths = nullptr; // per channel; kAny skips one
-    const std::vector<tScaler>* scalerVtr = nullptr;   // the caller's, as last given
-    const std::vector<u32>* channelIDVtr = nullptr;    // the caller's, as last given
+    const std::vector<tScaler>* scalerVtr = nullptr;            // the caller's, as last given
+    const std::vector<u32>* channelIDVtr = nullptr;             // the caller's, as last given
 
 private:
     // The handle, or the scaler, that channel k names; null when its ID lies beyond the scaler

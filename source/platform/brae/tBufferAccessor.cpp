@@ -64,6 +64,22 @@ void tBufferAccessor::_placeCursor(u64 position, tStatus2& status) noexcept
     _lapBase = position - offset;
 }
 
+void tBufferAccessor::_publishBeforeBlocking(u64 reach, tStatus2& status) noexcept
+{
+    // A side that waits for its partner first shows the partner how far it got: otherwise two
+    // sides in the middle of transfers, each between publish points, could wait for each other
+    // for ever (the partner may be waiting for exactly the bytes or room not yet published).
+    if (_otherPosition == nullptr || getOwnPosition() == _lastPublishedPosition)
+        return;
+    iTimerTimeout* timeout = _otherPosition->getTimeout();
+    i32 code = 0;
+    if (timeout == nullptr || timeout->isExpired(&code) != 0)
+        return; // the wait will not block
+    const tBufferPositionValues partner = _otherPosition->readRecord();
+    if (partner.statusCode == 0 && partner.position + _otherPositionOffset < reach)
+        publishPosition(0, 0, status);
+}
+
 void tBufferAccessor::attachOwnPosition(tBufferPosition* position, tStatus2& status) noexcept
 {
     if (status.isFatal())
@@ -95,8 +111,10 @@ void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
         return;
     _syncThreshold = bytes;
     _nextPublishPoint = bytes;
-    if (_ownPosition != nullptr)
+    if (_ownPosition != nullptr) {
         _ownPosition->writeRecord(0, 0, 0, status, 0);
+        _lastPublishedPosition = 0;
+    }
 }
 
 void tBufferAccessor::setSampleBytes(u32 bytes, tStatus2& status) noexcept
@@ -154,6 +172,7 @@ void tBufferAccessor::resetAccessor(tStatus2& status) noexcept
     _cachedOtherPosition = 0;
     _nextPublishPoint = _syncThreshold;
     _checkLapped = _protectUnread == 0 ? 1 : 0;
+    _lastPublishedPosition = 0;
     if (_ownPosition != nullptr)
         _ownPosition->writeRecord(0, 0, 0, status, 0);
 }
@@ -205,6 +224,7 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
             }
         }
         if (!decided) {
+            _publishBeforeBlocking(reach, status);
             tStatus2 waitStatus;
             const tPartnerView partner = _readPartner(target, tBufferPosition::kWaitRefreshAndBlock,
                                                       waitStatus);
@@ -292,6 +312,7 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
     const u64 reservedEnd = _reserveWindow != 0 ? own + _windowBytes : own;
     _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status,
                               wake);
+    _lastPublishedPosition = own;
     if (_tracksHighWater()) {
         if (own < _highWaterMark) {
             // Back over bytes that the partner was allowed to overwrite.
@@ -398,6 +419,7 @@ i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept
     const u64 own = getOwnPosition();
     if (_boundedByPartner != 0 && _otherPosition != nullptr) {
         const u64 waitTarget = target > _otherPositionOffset ? target - _otherPositionOffset : 0;
+        _publishBeforeBlocking(waitTarget + _otherPositionOffset, status);
         const tPartnerView partner =
             _readPartner(waitTarget, tBufferPosition::kWaitRefreshAndBlock, status);
         if (status.isFatal())
@@ -496,6 +518,7 @@ void tBufferAccessor::signalStatus(const tStatus2& given, tStatus2& status) noex
     // Published even when the given status is an error: that is the news for the partner.
     tStatus2 publishStatus;
     _ownPosition->writeRecord(own, own, code, publishStatus, 1);
+    _lastPublishedPosition = own;
     status.merge(publishStatus);
 }
 

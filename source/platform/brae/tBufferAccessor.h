@@ -161,6 +161,7 @@ private:
     }
     // Reads the partner's record in mode (waiting for target in modes other than 2).
     tPartnerView _readPartner(u64 target, u32 mode, tStatus2& status) noexcept;
+    void _publishBeforeBlocking(u64 reach, tStatus2& status) noexcept;
     void _advanceCursor(u32 bytes, tStatus2& status) noexcept;
     void _placeCursor(u64 position, tStatus2& status) noexcept;
     static void _raisePartnerStatus(tStatus2& status, i32 code, i32 partnerCode,
@@ -178,6 +179,7 @@ private:
     u32 _aborted = 0;             // set by signalStatus
     i32 _signalledStatus = 0;     // the status signalled, kept in later publications
     u64 _highWaterMark = 0;       // highest position published (with high-water tracking)
+    u64 _lastPublishedPosition = 0;
     u32 _checkLapped = 1;
     u32 _syncThreshold = 1;
     u32 _sampleBytes = 1;

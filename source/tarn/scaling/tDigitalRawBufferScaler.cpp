@@ -55,8 +55,7 @@ u32 tDigitalRawBufferScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& 
     return 1;
 }
 
-void tDigitalRawBufferScaler::writeExternal(::nBECK100::iObjectWriter& writer,
-                                            i32& status) const
+void tDigitalRawBufferScaler::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
 {
     tRawBufferChannel::writeExternal(writer, status);
     tScalerSupport::writeU32Values(writer, _lineBitOffsets, status);
@@ -194,8 +193,8 @@ bool tDigitalRawBufferScaler::_isStraightCopy(u32 rawStride, u32 scaledStride,
     // are exactly 0, 1, ...: the records hold nothing but this channel's ports, so copying them
     // whole gives what the per-port loop gives.
     return rawStride == scaledStride && _lineMaskSize == rawStride && _maskIsFull != 0 &&
-           _portsAscending != 0 && _inversion == 0x00 &&
-           _portByteOffsets.size() == _lineMaskSize && _lineMaskSize <= formatPorts;
+           _portsAscending != 0 && _inversion == 0x00 && _portByteOffsets.size() == _lineMaskSize &&
+           _lineMaskSize <= formatPorts;
 }
 
 bool tDigitalRawBufferScaler::_buildMask(const std::vector<u32>& lines, u8*& mask, u32& size,

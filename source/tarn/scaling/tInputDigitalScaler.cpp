@@ -30,7 +30,7 @@ void tInputDigitalScaler::scale(void* scaledData, u32 scaledStride, void* rawBuf
             portCount, 4, kStatusDigitalInputFourPortTooManyPorts, status, __FILE__, __LINE__))
         return;
     const u32 rawStride = rawStrides[_bufferIndex];
-    const u32 ports = format == kScaledPortU8    ? 1
+    const u32 ports = format == kScaledPortU8     ? 1
                       : format == kScaledPortsU32 ? static_cast<u32>(portCount)
                                                   : 0;
     if (!_fitsRecord(rawStride, ports, status))

@@ -15,8 +15,8 @@ tInputSubtractingScaler::~tInputSubtractingScaler()
 }
 
 void tInputSubtractingScaler::scale(void* scaledData, u32 scaledStride, void* rawBuffers[],
-                               const u32 rawStrides[], u32 firstSample, u32 sampleCount,
-                               tScaledDataFormat format, tStatus2& status) noexcept
+                                    const u32 rawStrides[], u32 firstSample, u32 sampleCount,
+                                    tScaledDataFormat format, tStatus2& status) noexcept
 {
     tPairScalerSupport::scale(_minuend, _subtrahend, tPairScalerSupport::kSubtract, scaledData,
                               scaledStride, rawBuffers, rawStrides, firstSample, sampleCount,

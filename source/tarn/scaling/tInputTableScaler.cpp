@@ -77,12 +77,14 @@ void tInputTableScaler::setCoefficientsForYAxis(const std::vector<f64>& y,
     tTableScalerSupport::setY(*this, y, status);
 }
 
-const std::vector<f64>& tInputTableScaler::getCoefficientsForXAxis(tStatus2& /*status*/) const noexcept
+const std::vector<f64>&
+tInputTableScaler::getCoefficientsForXAxis(tStatus2& /*status*/) const noexcept
 {
     return _xCoefficients;
 }
 
-const std::vector<f64>& tInputTableScaler::getCoefficientsForYAxis(tStatus2& /*status*/) const noexcept
+const std::vector<f64>&
+tInputTableScaler::getCoefficientsForYAxis(tStatus2& /*status*/) const noexcept
 {
     return _yCoefficients;
 }

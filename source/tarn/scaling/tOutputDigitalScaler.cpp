@@ -39,16 +39,16 @@ void tOutputDigitalScaler::scale(void* scaledData, u32 scaledStride, void* rawBu
     if (format != kScaledPortU8 && format != kScaledPortsU32 && format != kScaledLineBytes)
         return;
     const std::size_t portCount = _portByteOffsets.size();
-    if (format == kScaledPortU8 && !tDigitalScalerSupport::checkPortCount(
-                                       portCount, 1, kStatusDigitalOutputOnePortTooManyPorts,
-                                       status, __FILE__, __LINE__))
+    if (format == kScaledPortU8 &&
+        !tDigitalScalerSupport::checkPortCount(
+            portCount, 1, kStatusDigitalOutputOnePortTooManyPorts, status, __FILE__, __LINE__))
         return;
-    if (format == kScaledPortsU32 && !tDigitalScalerSupport::checkPortCount(
-                                         portCount, 4, kStatusDigitalOutputFourPortTooManyPorts,
-                                         status, __FILE__, __LINE__))
+    if (format == kScaledPortsU32 &&
+        !tDigitalScalerSupport::checkPortCount(
+            portCount, 4, kStatusDigitalOutputFourPortTooManyPorts, status, __FILE__, __LINE__))
         return;
     const u32 rawStride = rawStrides[_bufferIndex];
-    const u32 ports = format == kScaledPortU8    ? 1
+    const u32 ports = format == kScaledPortU8     ? 1
                       : format == kScaledPortsU32 ? static_cast<u32>(portCount)
                                                   : 0;
     if (!_fitsRecord(rawStride, ports, status))

@@ -112,8 +112,7 @@ iScaler* tOutputLimitVerifyingScaler::getChildScalerPtr(tStatus2& /*status*/) co
     return _child;
 }
 
-u32 tOutputLimitVerifyingScaler::setMask(u32 bufferIndex, u8* recordMask,
-                                         tStatus2& status) noexcept
+u32 tOutputLimitVerifyingScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
 {
     if (status.isFatal())
         return 0;

@@ -14,8 +14,8 @@ tOutputTableScaler::~tOutputTableScaler()
 }
 
 void tOutputTableScaler::scale(void* scaledData, u32 scaledStride, void* rawBuffers[],
-                              const u32 rawStrides[], u32 firstSample, u32 sampleCount,
-                              tScaledDataFormat format, tStatus2& status) noexcept
+                               const u32 rawStrides[], u32 firstSample, u32 sampleCount,
+                               tScaledDataFormat format, tStatus2& status) noexcept
 {
     if (status.isFatal() || sampleCount == 0)
         return;
@@ -76,23 +76,25 @@ void tOutputTableScaler::readExternal(::nBECK100::iObjectReader& reader, i32& st
 }
 
 void tOutputTableScaler::setCoefficientsForXAxis(const std::vector<f64>& x,
-                                                tStatus2& status) noexcept
+                                                 tStatus2& status) noexcept
 {
     tTableScalerSupport::setX(*this, x, status);
 }
 
 void tOutputTableScaler::setCoefficientsForYAxis(const std::vector<f64>& y,
-                                                tStatus2& status) noexcept
+                                                 tStatus2& status) noexcept
 {
     tTableScalerSupport::setY(*this, y, status);
 }
 
-const std::vector<f64>& tOutputTableScaler::getCoefficientsForXAxis(tStatus2& /*status*/) const noexcept
+const std::vector<f64>&
+tOutputTableScaler::getCoefficientsForXAxis(tStatus2& /*status*/) const noexcept
 {
     return _xCoefficients;
 }
 
-const std::vector<f64>& tOutputTableScaler::getCoefficientsForYAxis(tStatus2& /*status*/) const noexcept
+const std::vector<f64>&
+tOutputTableScaler::getCoefficientsForYAxis(tStatus2& /*status*/) const noexcept
 {
     return _yCoefficients;
 }

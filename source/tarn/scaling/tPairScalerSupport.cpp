@@ -49,8 +49,8 @@ void tPairScalerSupport::scale(iScaler* first, iScaler* second, tCombination com
     f64 chunk[iScaler::kChunkSize];
     u8* scaled = static_cast<u8*>(scaledData);
     for (u32 done = 0; done < sampleCount;) {
-        const u32 n = sampleCount - done < iScaler::kChunkSize ? sampleCount - done
-                                                               : iScaler::kChunkSize;
+        const u32 n =
+            sampleCount - done < iScaler::kChunkSize ? sampleCount - done : iScaler::kChunkSize;
         u8* values = scaled + std::size_t{done} * scaledStride;
         first->scale(values, scaledStride, rawBuffers, rawStrides, firstSample + done, n,
                      iScaler::kScaledF64, status);
@@ -85,8 +85,8 @@ void tPairScalerSupport::write(const iScaler* first, const iScaler* second,
     tScalerSupport::writeChild(writer, second, status);
 }
 
-void tPairScalerSupport::read(iScaler*& first, iScaler*& second,
-                              ::nBECK100::iObjectReader& reader, i32& status) noexcept
+void tPairScalerSupport::read(iScaler*& first, iScaler*& second, ::nBECK100::iObjectReader& reader,
+                              i32& status) noexcept
 {
     if (status < 0)
         return;

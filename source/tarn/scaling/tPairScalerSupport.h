@@ -21,8 +21,8 @@ public:
     // the second a stack array, and the two are combined in place. Other formats: the first child
     // alone. -89000 when a child that the call needs is missing.
     static void scale(iScaler* first, iScaler* second, tCombination combination, void* scaledData,
-                      u32 scaledStride, void* rawBuffers[], const u32 rawStrides[],
-                      u32 firstSample, u32 sampleCount, iScaler::tScaledDataFormat format,
+                      u32 scaledStride, void* rawBuffers[], const u32 rawStrides[], u32 firstSample,
+                      u32 sampleCount, iScaler::tScaledDataFormat format,
                       tStatus2& status) noexcept;
     // Both children's masks, first then second; -89000 when one is missing.
     static u32 setMask(iScaler* first, iScaler* second, u32 bufferIndex, u8* recordMask,

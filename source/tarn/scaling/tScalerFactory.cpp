@@ -210,8 +210,7 @@ iScaler* tScalerFactory::createInputSubtractingScaler(iScaler* first, iScaler* s
 
 iScaler* tScalerFactory::createOutputLimitVerifyingScaler(f64 scaledLow, f64 scaledHigh,
                                                           f64 coercedLow, f64 coercedHigh,
-                                                          iScaler* child,
-                                                          tStatus2& status) noexcept
+                                                          iScaler* child, tStatus2& status) noexcept
 {
     return createConfigured<tOutputLimitVerifyingScaler>(
         status, [&](tOutputLimitVerifyingScaler& scaler) {
@@ -243,8 +242,8 @@ iScaler* tScalerFactory::createInputFormatChangingScaler(tDataType rawType, u32 
                                                          u32 byteOffset, u32 shift,
                                                          tStatus2& status) noexcept
 {
-    return createFormatChanging<tInputFormatChangingScaler>(rawType, bufferIndex, byteOffset,
-                                                            shift, status);
+    return createFormatChanging<tInputFormatChangingScaler>(rawType, bufferIndex, byteOffset, shift,
+                                                            status);
 }
 
 iScaler* tScalerFactory::createOutputFormatChangingScaler(tDataType rawType, u32 bufferIndex,
@@ -263,10 +262,9 @@ iScaler* tScalerFactory::createInputFormatChangingLinearScaler(tDataType rawType
         rawType, bufferIndex, byteOffset, shift, m, b, status);
 }
 
-iScaler* tScalerFactory::createOutputFormatChangingLinearScaler(tDataType rawType,
-                                                                u32 bufferIndex, u32 byteOffset,
-                                                                u32 shift, f64 m, f64 b,
-                                                                tStatus2& status) noexcept
+iScaler* tScalerFactory::createOutputFormatChangingLinearScaler(tDataType rawType, u32 bufferIndex,
+                                                                u32 byteOffset, u32 shift, f64 m,
+                                                                f64 b, tStatus2& status) noexcept
 {
     return createFormatChangingLinear<tOutputFormatChangingLinearScaler>(
         rawType, bufferIndex, byteOffset, shift, m, b, status);

@@ -65,8 +65,7 @@ public:
 
     // U32 xCount, X values, U32 yCount, Y values, the child.
     template <class tTable>
-    static void write(const tTable& table, ::nBECK100::iObjectWriter& writer,
-                      i32& status) noexcept
+    static void write(const tTable& table, ::nBECK100::iObjectWriter& writer, i32& status) noexcept
     {
         tScalerSupport::writeCoefficients(writer, table._xCoefficients, status);
         tScalerSupport::writeCoefficients(writer, table._yCoefficients, status);
@@ -107,9 +106,12 @@ public:
             TARN_RAISE(status, kStatusScalerTableInvalid);
             return false;
         }
-        view = tTableView{table._xCoefficients.data(), table._yCoefficients.data(),
-                          table._xCount,  table._yCount,
-                          table._firstX,  table._lastX,
+        view = tTableView{table._xCoefficients.data(),
+                          table._yCoefficients.data(),
+                          table._xCount,
+                          table._yCount,
+                          table._firstX,
+                          table._lastX,
                           table._ascending};
         return true;
     }

@@ -101,7 +101,7 @@ u32 drawTransfer(std::mt19937_64& random, u32 sampleBytes, u32 maximum)
 TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
 {
     const tStressCase& c = GetParam();
-    const u64 records = (kUnderThreadSanitizer ? c.records / 100 : c.records) * soakFactor();
+    const u64 records = (kUnderThreadSanitizer ? c.records / 5 : c.records) * soakFactor();
     const u64 totalBytes = records * kRecordBytes;
     const u64 seed = seedForRun();
     std::printf("[ stress   ] %s: %llu records, seed %llu (TARN_STRESS_SEED replays it)\n",
@@ -129,10 +129,6 @@ TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
             tStatus2 status;
             const u32 written = writer.writeArray(staging.data(), n, status);
             if (status.getCode() != 0 || written != n) {
-                fprintf(stderr, "DEBUG own %llu n %u written %u reader rec %llu/%llu cached? window %u\n",
-                    (unsigned long long)ring.writer.getOwnPosition(), n, written,
-                    (unsigned long long)ring.readPosition.readRecord().position,
-                    (unsigned long long)ring.readPosition.readRecord().reservedEnd, ring.writer.getWindowBytes());
                 producerFailure = status.getCode() != 0 ? status.getCode() : -1;
                 break;
             }
@@ -227,7 +223,7 @@ private:
 // and every transfer reported clean must hold exactly the right bytes.
 TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
 {
-    const u64 records = (kUnderThreadSanitizer ? 20'000 : 1'000'000) * soakFactor();
+    const u64 records = (kUnderThreadSanitizer ? 200'000 : 1'000'000) * soakFactor();
     const u64 totalBytes = records * kRecordBytes;
     const u64 seed = seedForRun();
     std::printf("[ stress   ] overwrite: %llu records, seed %llu\n",
