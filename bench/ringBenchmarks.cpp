@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -66,6 +68,55 @@ public:
     u32 isExpired(i32*) const noexcept override { return 0; }
     u64 remaining(tTimerTimeUnit, i32*) const noexcept override { return ~u64{0}; }
 };
+
+// The pipes put their two threads on two fixed processors (the first two this process may use),
+// the same for every pipe, so that runs compare like with like: where the scheduler puts two
+// threads changes the traffic between them by a factor of two or more on a virtual machine.
+// The processors are those of the process at start-up: a thread started by a pinned thread
+// inherits its single processor.
+cpu_set_t affinityAtStartUp() noexcept
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        CPU_ZERO(&set);
+    return set;
+}
+const cpu_set_t kStartUpProcessors = affinityAtStartUp();
+
+class tPinnedThread
+{
+public:
+    explicit tPinnedThread(unsigned which) noexcept
+    {
+        if (pthread_getaffinity_np(pthread_self(), sizeof _previous, &_previous) != 0)
+            return;
+        unsigned seen = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &kStartUpProcessors) || seen++ != which)
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            _pinned = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+            return;
+        }
+    }
+    ~tPinnedThread()
+    {
+        if (_pinned)
+            pthread_setaffinity_np(pthread_self(), sizeof _previous, &_previous);
+    }
+    tPinnedThread(const tPinnedThread&) = delete;
+    tPinnedThread& operator=(const tPinnedThread&) = delete;
+
+private:
+    cpu_set_t _previous{};
+    bool _pinned = false;
+};
+
+constexpr unsigned kConsumerProcessor = 0;
+constexpr unsigned kProducerProcessor = 1;
 
 // ----- baselines -----
 
@@ -121,10 +172,12 @@ struct alignas(64) tPlainRing
 
 void BM_Baseline_SpscRing(benchmark::State& state)
 {
+    const tPinnedThread consumerPinned(kConsumerProcessor);
     const auto chunk = static_cast<std::size_t>(state.range(0));
     tPlainRing ring;
     const u64 chunks = static_cast<u64>(state.max_iterations);
     std::thread producer([&] {
+        const tPinnedThread producerPinned(kProducerProcessor);
         std::vector<u8> source(chunk, 7);
         u64 cachedTail = 0;
         for (u64 i = 0; i < chunks; ++i)
@@ -143,10 +196,12 @@ BENCHMARK(BM_Baseline_SpscRing)->Arg(64)->Arg(4096)->Arg(65536)->UseRealTime();
 
 void BM_Baseline_BoostSpsc(benchmark::State& state)
 {
+    const tPinnedThread consumerPinned(kConsumerProcessor);
     const auto chunk = static_cast<std::size_t>(state.range(0));
     boost::lockfree::spsc_queue<u8> queue(kRingBytes);
     const u64 chunks = static_cast<u64>(state.max_iterations);
     std::thread producer([&] {
+        const tPinnedThread producerPinned(kProducerProcessor);
         std::vector<u8> source(chunk, 7);
         for (u64 i = 0; i < chunks; ++i) {
             std::size_t done = 0;
@@ -211,6 +266,7 @@ struct tAccessorPipe
 
 void BM_AccessorPipe(benchmark::State& state)
 {
+    const tPinnedThread consumerPinned(kConsumerProcessor);
     const auto chunk = static_cast<u32>(state.range(0));
     // Publication every quarter buffer and at the end of every transfer, as the streams do.
     tAccessorPipe pipe(static_cast<u32>(kRingBytes / 4));
@@ -221,6 +277,7 @@ void BM_AccessorPipe(benchmark::State& state)
     const u64 chunks = static_cast<u64>(state.max_iterations);
     std::atomic<bool> failed{false};
     std::thread producer([&] {
+        const tPinnedThread producerPinned(kProducerProcessor);
         nBRAE100::tBufferWriter<u8> writer(&pipe.writer);
         std::vector<u8> source(chunk, 7);
         for (u64 i = 0; i < chunks; ++i) {
@@ -267,8 +324,9 @@ void reportPercentiles(benchmark::State& state, std::vector<u64>& samples)
 
 constexpr u32 kLatencyRecordBytes = 64;
 
-// A reader blocked in acquireWindow; the publisher publishes 64 bytes once it sees the reader
-// asleep on the record. Also reports the CPU a reader uses while blocked, per second of waiting.
+// A reader blocked in acquireWindow; the publisher publishes 64 bytes once the reader has
+// registered as a waiter and had 200 us to fall asleep, as in the baseline. Also reports the CPU
+// a reader uses while blocked, per second of waiting.
 void BM_WakeLatency(benchmark::State& state)
 {
     tAccessorPipe pipe(0);
@@ -276,8 +334,13 @@ void BM_WakeLatency(benchmark::State& state)
     std::atomic<u64> publishedAt{0};
     std::thread publisher([&] {
         for (u64 i = 1; i <= rounds; ++i) {
-            while (pipe.writePosition.getWaiterCount() == 0)
+            // The reader has taken the previous record (its flushed position says so) and sleeps
+            // on the next one; publishing earlier would hand it two records in one window.
+            while (pipe.readPosition.readRecord().position < (i - 1) * kLatencyRecordBytes ||
+                   pipe.writePosition.getWaiterCount() == 0)
                 std::this_thread::yield();
+            // Registered is not yet asleep: give it the same time as the baseline's waiter.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             tStatus2 status;
             publishedAt.store(nowNanoseconds(), std::memory_order_relaxed);
             pipe.writePosition.writeRecord(i * kLatencyRecordBytes, i * kLatencyRecordBytes, 0,

@@ -12,6 +12,7 @@
 #include "wold/sync/iSync.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace nBRAE100 {
 
@@ -47,7 +48,7 @@ public:
     };
 
     // Longest single sleep of a waiter before it re-reads the record.
-    static constexpr u64 kWaitSliceNanoseconds = 2'000'000;
+    static constexpr u64 kWaitSliceNanoseconds = 10'000'000;
 
     // Opens the wake-up event (an auto-reset event) and records its handle. Kind 1 or 2 (-50001
     // otherwise); timeout may be null (then waits never block). Errors of the event's opening.
@@ -113,14 +114,21 @@ private:
     void _wakeWaiters(u64 position, bool always) noexcept;
     void _refresh(tStatus2& status) noexcept;
 
-    tBufferPositionRecord _record{}; // shared with the partner; starts at position 0, status 0
-    std::atomic<i32> _storedStatus{0};
+    // The owner's thread writes the record, the partner's thread writes the waiter bookkeeping:
+    // each has a cache line of its own, so that publishing and waiting do not fight over one.
+    static constexpr std::size_t kCacheLineBytes = 64;
+
+    // Shared with the partner; starts at position 0, status 0.
+    alignas(kCacheLineBytes) tBufferPositionRecord _record{};
     // Waiters blocked on this position's record and the lowest target among them (0 when several
-    // wait: then every publication wakes them).
-    std::atomic<u32> _waiterCount{0};
+    // wait: then every publication wakes them). Publishers read these at every publication.
+    alignas(kCacheLineBytes) std::atomic<u32> _waiterCount{0};
     std::atomic<u64> _waiterTarget{0};
     // Nanoseconds the last wait took; a short spin before sleeping pays only when waits are short.
-    std::atomic<u64> _lastWaitNanoseconds{~u64{0}};
+    // Written after every wait, so kept away from what publishers read.
+    alignas(kCacheLineBytes) std::atomic<u64> _lastWaitNanoseconds{~u64{0}};
+    // Read by both sides at every operation, written only on cancel and by configuration.
+    alignas(kCacheLineBytes) std::atomic<i32> _storedStatus{0};
     tCompositeMemBlockReference _memory;
     iSync* _wakeUpEvent = nullptr; // owned
     tSyncHandle _eventHandle;

@@ -226,6 +226,30 @@ TEST(PositionWait, AnotherThreadsPublicationReachingTheTargetEndsTheWait)
     EXPECT_EQ(status.getCode(), 0);
 }
 
+TEST(PositionWait, APartnerThatPublishesWithoutWakingIsNoticedAfterASlice)
+{
+    tStatus2 status;
+    tTestTimeout timeout(-1);
+    tBufferPosition position(2, &timeout, status);
+    std::thread partner([&] {
+        awaitWaiter(position);
+        // Another process would write the shared words and never call the futex.
+        tBufferPositionRecord& record = position.getRecord();
+        const u32 sequence = record.recordSequence.load();
+        auto& slot = record.slots[(sequence - 1u) & 1u];
+        slot.position.store(200);
+        slot.reservedEnd.store(200);
+        slot.statusCode.store(0);
+        record.recordSequence.store(sequence + 1u);
+    });
+    const auto began = tClock::now();
+    const auto values = position.waitForPosition(100, 0, status);
+    partner.join();
+    EXPECT_EQ(values.position, 200u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_LT(tClock::now() - began, std::chrono::seconds(10));
+}
+
 TEST(PositionWait, FinalStatusInTheRecordEndsTheWait)
 {
     tStatus2 status;
