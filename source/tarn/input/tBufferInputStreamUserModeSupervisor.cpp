@@ -18,6 +18,9 @@
 #include "wold/time/tWOLDSysInfo.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -34,15 +37,28 @@ using ::nBRAE100::tBufferPosition;
 constexpr i32 kStatusInvalidParameter = -50001;
 constexpr const char* kKernelLocation = "woldktp://localhost/tarnk";
 
-// Objects the supervisor creates come from the platform allocator.
+// Objects the supervisor creates come from the platform allocator. Its blocks are aligned to
+// kMemMinimumAlignment; a type that asks for more (the positions keep their record on a cache
+// line of its own) is placed within a larger block, whose start is kept just before the object.
+template <class T>
+constexpr bool kOverAligned = alignof(T) > kMemMinimumAlignment;
+
 template <class T, class... tArguments>
 T* platformNew(tStatus2& status, tArguments&&... arguments) noexcept
 {
     if (status.isFatal())
         return nullptr;
-    void* memory = _memNewUsingCRT(sizeof(T), 0, &status.codeRef());
-    if (memory == nullptr)
+    constexpr std::size_t kExtra = kOverAligned<T> ? alignof(T) + sizeof(void*) : 0;
+    void* block = _memNewUsingCRT(sizeof(T) + kExtra, 0, &status.codeRef());
+    if (block == nullptr)
         return nullptr;
+    void* memory = block;
+    if constexpr (kOverAligned<T>) {
+        const auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+        const std::uintptr_t aligned = (start + alignof(T) - 1) & ~(std::uintptr_t{alignof(T)} - 1);
+        memory = reinterpret_cast<void*>(aligned);
+        std::memcpy(static_cast<u8*>(memory) - sizeof(void*), &block, sizeof(void*));
+    }
     return new (memory) T(std::forward<tArguments>(arguments)...);
 }
 
@@ -51,8 +67,11 @@ void platformDelete(T*& object) noexcept
 {
     if (object == nullptr)
         return;
+    void* block = object;
+    if constexpr (kOverAligned<T>)
+        std::memcpy(&block, reinterpret_cast<u8*>(object) - sizeof(void*), sizeof(void*));
     object->~T();
-    _memDelete(object);
+    _memDelete(block);
     object = nullptr;
 }
 

@@ -20,10 +20,11 @@
 #define TARN_SCALING_THREAD_SANITIZER_ 1
 #endif
 
-// The portable build also runs the vector path on processors that have AVX2. Not under the
-// thread sanitizer: the version resolvers run while libraries are relocated, before its runtime
-// is ready, and crash there.
-#if defined(__x86_64__) && !defined(TARN_NO_TARGET_CLONES) &&                                      \
+// The portable build also runs the vector path on processors that have AVX2. Not when the build
+// already targets AVX2 or more (a build for this processor): the resolver would then pick the
+// AVX2 version over a wider native one. Not under the thread sanitizer: the version resolvers
+// run while libraries are relocated, before its runtime is ready, and crash there.
+#if defined(__x86_64__) && !defined(__AVX2__) && !defined(TARN_NO_TARGET_CLONES) &&               \
     !defined(TARN_SCALING_THREAD_SANITIZER_)
 #define TARN_SCALING_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -65,13 +66,12 @@ TARN_SCALING_INLINE f64 rawToDouble(const u8* p) noexcept
         return static_cast<f64>(static_cast<i32>(load<T>(p)));
 }
 
-// Rounding half away from zero: v + 0.5 for v >= 0, v - 0.5 otherwise (NaN included). Both
-// sums are formed first, so that the choice is a select the vectoriser can keep.
+// Rounding half away from zero, before truncation: v + 0.5 for v >= 0, v - 0.5 otherwise. The
+// half takes the sign bit of v, one bit operation where a compare and a select would be; for
+// -0.0 it is -0.5, which truncates to 0 all the same, and NaN stays NaN.
 TARN_SCALING_INLINE f64 roundHalfAway(f64 v) noexcept
 {
-    const f64 up = v + 0.5;
-    const f64 down = v - 0.5;
-    return v >= 0.0 ? up : down;
+    return v + std::copysign(0.5, v);
 }
 
 // The low 32 bits of the rounded value truncated to a signed 64-bit integer; 0 when that integer
