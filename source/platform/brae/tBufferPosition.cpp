@@ -5,11 +5,8 @@
 
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <linux/futex.h>
-#include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -25,9 +22,6 @@ constexpr const char* kComponent = "tarnu";
 // sleep and its wake-up cost tens of microseconds, which a partner that is about to publish makes
 // a waste. Waits that take longer switch the polling off again, so an idle reader stays asleep.
 constexpr u64 kSpinNanoseconds = 50'000;
-
-// The sleep of a waiter whose barrier failed, when a publisher may not have seen it.
-constexpr u64 kFallbackSliceNanoseconds = 100'000;
 
 u64 monotonicNanoseconds() noexcept
 {
@@ -65,32 +59,6 @@ void futexWakeAll(std::atomic<u32>& word) noexcept
     syscall(SYS_futex, futexWord(word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
-// A publication and a waiter's registration pair through a store-load barrier: the publisher
-// stores the sequence and then looks for waiters, the waiter registers and then looks at the
-// sequence. Where the kernel offers a barrier on every running thread of the process on demand,
-// the waiter, which is about to sleep anyway, pays for it and the publisher needs only a
-// compiler barrier; elsewhere the publisher fences at every publication.
-// TARN_NO_PROCESS_BARRIER=1 chooses the fence where the barrier exists (tests run both ways).
-bool processBarrierAvailable() noexcept
-{
-    static const bool available = [] {
-        const char* refused = std::getenv("TARN_NO_PROCESS_BARRIER");
-        if (refused != nullptr && std::strcmp(refused, "1") == 0)
-            return false;
-        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
-        if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
-            return false;
-        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-    }();
-    return available;
-}
-
-// The waiter's half. False when the barrier failed (then the waiter must not sleep on it).
-bool processBarrier() noexcept
-{
-    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
-}
-
 } // namespace
 
 tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& status) noexcept
@@ -104,7 +72,6 @@ tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& sta
         return;
     }
     _kind = kind;
-    _waiterPaysBarrier = processBarrierAvailable();
     tSyncParameters parameters;
     parameters.words[0] = 2; // an auto-reset event, not signalled
     i32 code = 0;
@@ -162,13 +129,10 @@ void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
 {
     // Pairs with the waiter's registration: either the waiter sees the new sequence before it
     // sleeps, or this sees the waiter and wakes it.
-    if (_waiterPaysBarrier)
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-    else
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (_waiterCount.load(std::memory_order_relaxed) == 0)
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (_waiterCount.load(std::memory_order_seq_cst) == 0)
         return;
-    if (!always && position < _waiterTarget.load(std::memory_order_relaxed))
+    if (!always && position < _waiterTarget.load(std::memory_order_seq_cst))
         return;
     futexWakeAll(_record.recordSequence);
 }
@@ -300,12 +264,9 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target,
         _waiterTarget.store(target, std::memory_order_seq_cst);
         if (_waiterCount.fetch_add(1, std::memory_order_seq_cst) != 0)
             _waiterTarget.store(0, std::memory_order_seq_cst);
-        // Without its barrier a publisher may have missed this registration: then only a
-        // sequence this look sees (or the slice) ends the sleep, so the sleep is kept short.
-        const bool barrier = !_waiterPaysBarrier || processBarrier();
         if (record.recordSequence.load(std::memory_order_seq_cst) == sequence &&
             getStoredStatus() == 0)
-            futexWait(record.recordSequence, sequence, barrier ? slice : kFallbackSliceNanoseconds);
+            futexWait(record.recordSequence, sequence, slice);
         _waiterCount.fetch_sub(1, std::memory_order_seq_cst);
     }
     _lastWaitNanoseconds.store(monotonicNanoseconds() - began, std::memory_order_relaxed);

@@ -107,9 +107,6 @@ public:
 
     // How many threads are blocked on the record now (tests use it to know a waiter sleeps).
     u32 getWaiterCount() const noexcept { return _waiterCount.load(std::memory_order_acquire); }
-    // Whether waiters issue a process-wide barrier so that publishers need no fence; false where
-    // the kernel has none (or TARN_NO_PROCESS_BARRIER=1 is set), and publishers fence.
-    bool getWaiterPaysBarrier() const noexcept { return _waiterPaysBarrier; }
 
 private:
     void _raiseStored(tStatus2& status) const noexcept;
@@ -139,8 +136,6 @@ private:
     iBufferUpdater* _refreshHook = nullptr; // not owned
     iBufferUpdater* _notifyHook = nullptr;  // not owned
     u32 _kind = kKindPolled;
-    // Waiters issue the process-wide barrier that pairs with publications (see _wakeWaiters).
-    bool _waiterPaysBarrier = false;
 };
 
 } // namespace nBRAE100

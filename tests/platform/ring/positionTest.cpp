@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <latch>
 #include <thread>
 
@@ -115,19 +112,6 @@ TEST(PositionConstruction, KindIsOneOrTwoAndTheEventHandleResolves)
     ASSERT_NE(reference, nullptr);
     syncClose(reference, &code);
     EXPECT_EQ(code, 0);
-}
-
-TEST(PositionConstruction, PublishersFenceWhenTheProcessBarrierIsRefused)
-{
-    tStatus2 status;
-    tBufferPosition position(2, nullptr, status);
-    const char* refused = std::getenv("TARN_NO_PROCESS_BARRIER");
-    if (refused != nullptr && std::string(refused) == "1") {
-        EXPECT_FALSE(position.getWaiterPaysBarrier());
-    }
-    std::printf("[ waking   ] %s\n", position.getWaiterPaysBarrier()
-                                          ? "waiters issue the process-wide barrier"
-                                          : "publishers fence");
 }
 
 TEST(PositionHooks, NotifyAfterPublicationRefreshBeforeReads)
