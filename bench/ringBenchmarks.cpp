@@ -320,6 +320,7 @@ void reportPercentiles(benchmark::State& state, std::vector<u64>& samples)
     };
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = at(1.0);
 }
 
 constexpr u32 kLatencyRecordBytes = 64;
