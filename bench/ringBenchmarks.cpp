@@ -315,7 +315,8 @@ void reportPercentiles(benchmark::State& state, std::vector<u64>& samples)
         return;
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) {
-        return static_cast<double>(samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]) /
+        return static_cast<double>(
+                   samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]) /
                1000.0;
     };
     state.counters["p50_us"] = at(0.50);

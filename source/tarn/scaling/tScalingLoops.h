@@ -24,7 +24,7 @@
 // already targets AVX2 or more (a build for this processor): the resolver would then pick the
 // AVX2 version over a wider native one. Not under the thread sanitizer: the version resolvers
 // run while libraries are relocated, before its runtime is ready, and crash there.
-#if defined(__x86_64__) && !defined(__AVX2__) && !defined(TARN_NO_TARGET_CLONES) &&               \
+#if defined(__x86_64__) && !defined(__AVX2__) && !defined(TARN_NO_TARGET_CLONES) &&                \
     !defined(TARN_SCALING_THREAD_SANITIZER_)
 #define TARN_SCALING_CLONES __attribute__((target_clones("avx2", "default")))
 #else

@@ -145,7 +145,8 @@ TEST(PositionHooks, RefreshThatPublishesEndsTheWaitAtOnce)
         position.writeRecord(500, 500, 0, local, 0);
     };
     position.setRefreshHook(&refresh);
-    const auto values = position.waitForPosition(400, tBufferPosition::kWaitRefreshAndBlock, status);
+    const auto values =
+        position.waitForPosition(400, tBufferPosition::kWaitRefreshAndBlock, status);
     EXPECT_EQ(values.position, 500u);
     EXPECT_EQ(status.getCode(), 0);
 }
