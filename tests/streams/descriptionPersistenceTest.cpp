@@ -1,4 +1,4 @@
-// The stored forms of the digital data specification and the terminal specifier, and how their
+// The stored forms of tDigitalDataSpecification and tTerminalSpecifier, and how their
 // readers treat streams that are cut short, corrupted or claim more than they hold.
 #include "beck/tMemoryObjectReader.h"
 #include "beck/tMemoryObjectWriter.h"

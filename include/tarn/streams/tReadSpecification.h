@@ -11,7 +11,7 @@ namespace nTARN100 {
 class iScaler;
 
 // A plain value: it owns nothing. Buffers and scaler belong to the client and must outlive every
-// use of the specification. Getters ignore the status; setters store only when the status holds
+// use of this object. Getters ignore the status; setters store only when the status holds
 // no error. Starts, strides and item sizes are in bytes.
 class TARN_EXPORT tReadSpecification
 {
