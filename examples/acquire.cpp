@@ -60,9 +60,7 @@ bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
 iBufferInputStream* streamOf(nGILL100::tTask& task)
 {
     tStatus2 status;
-    auto* supervisor = static_cast<iBufferInputStreamPrimitiveSupervisor*>(
-        task.getSupervisor(kStream)->___CPPKRLDynamicCast(
-            &iBufferInputStreamPrimitiveSupervisor::___classID));
+    auto* supervisor = nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(kStream));
     return supervisor->getBufferInputStreamPtr(status);
 }
 
@@ -106,9 +104,7 @@ void printVolts(const std::vector<u8>& records)
         nBECK100::tClass::forName("nTARN100::tInputFormatChangingLinearScaler<i16>",
                                   status.codeRef())
             .newInstance(status.codeRef());
-    auto* leaf = object != nullptr
-                     ? static_cast<iScaler*>(object->___CPPKRLDynamicCast(&iScaler::___classID))
-                     : nullptr;
+    auto* leaf = nBECK100::identityCast<iScaler>(object);
     if (leaf == nullptr || !check(status, "scaler"))
         return;
     tScaler handle(leaf, status);

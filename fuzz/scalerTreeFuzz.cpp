@@ -40,7 +40,7 @@ void check(bool condition)
 template <class T>
 T* as(iScaler* scaler)
 {
-    return static_cast<T*>(scaler->___CPPKRLDynamicCast(&T::___classID));
+    return nBECK100::identityCast<T>(scaler);
 }
 
 template <typename T>

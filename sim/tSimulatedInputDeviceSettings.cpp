@@ -60,9 +60,7 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
         return nullptr;
     ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
     auto* copy =
-        object != nullptr
-            ? static_cast<tSimulatedInputDeviceSettings*>(object->___CPPKRLDynamicCast(&___classID))
-            : nullptr;
+        nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
     if (copy == nullptr) {
         if (object != nullptr) {
             i32 local = 0;

@@ -92,8 +92,7 @@ void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSetting
                                              tStatus2& status) noexcept
 {
     auto& object = const_cast<::nGILL100::iPrimitiveSettings&>(settings);
-    const auto* own = static_cast<const tSimulatedInputDeviceSettings*>(
-        object.___CPPKRLDynamicCast(&tSimulatedInputDeviceSettings::___classID));
+    const auto* own = nBECK100::identityCast<tSimulatedInputDeviceSettings>(&object);
     if (own == nullptr) {
         status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
         return;

@@ -72,9 +72,7 @@ TEST(tStreamDeployment, TheSyncThresholdIsAQuarterBufferInWholeSamples)
         task.addPrimitive(stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
         task.build(status);
         ASSERT_EQ(status.getCode(), 0) << status.toString();
-        auto* supervisor = static_cast<nTARN100::tBufferInputStreamUserModeSupervisor*>(
-            task.getSupervisor(kStreamID)->___CPPKRLDynamicCast(
-                &nTARN100::tBufferInputStreamUserModeSupervisor::___classID));
+        auto* supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(task.getSupervisor(kStreamID));
         EXPECT_EQ(supervisor->getSyncThreshold(), c.threshold) << c.samples << "x" << c.bytes;
     }
 }

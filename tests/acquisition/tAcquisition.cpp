@@ -93,16 +93,10 @@ tAcquisition::tAcquisition(const nTARN100::tBufferInputStreamUserModeSettings& s
     if (_buildStatus.isFatal())
         return;
     nGILL100::iPrimitiveSupervisor* streamSupervisor = _task.getSupervisor(kStreamID);
-    _supervisor = static_cast<nTARN100::tBufferInputStreamUserModeSupervisor*>(
-        streamSupervisor->___CPPKRLDynamicCast(
-            &nTARN100::tBufferInputStreamUserModeSupervisor::___classID));
-    auto* view = static_cast<nTARN100::iBufferInputStreamPrimitiveSupervisor*>(
-        streamSupervisor->___CPPKRLDynamicCast(
-            &nTARN100::iBufferInputStreamPrimitiveSupervisor::___classID));
+    _supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(streamSupervisor);
+    auto* view = nBECK100::identityCast<nTARN100::iBufferInputStreamPrimitiveSupervisor>(streamSupervisor);
     _stream = view->getBufferInputStreamPtr(_buildStatus);
-    _device = static_cast<nTARNSIM100::tSimulatedInputDeviceSupervisor*>(
-        _task.getSupervisor(kDeviceID)->___CPPKRLDynamicCast(
-            &nTARNSIM100::tSimulatedInputDeviceSupervisor::___classID));
+    _device = nBECK100::identityCast<nTARNSIM100::tSimulatedInputDeviceSupervisor>(_task.getSupervisor(kDeviceID));
 }
 
 void tAcquisition::start(tStatus2& status)

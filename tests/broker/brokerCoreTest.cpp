@@ -132,7 +132,7 @@ TEST_F(tBrokerCore, CreatesAndDeletesByClass)
     ASSERT_EQ(status, 0);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(tSquare::live, 1);
-    auto* square = static_cast<tSquare*>(object->___CPPKRLDynamicCast(&tSquare::___classID));
+    auto* square = nBECK100::identityCast<tSquare>(object);
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->getCorners(), 4);
     EXPECT_EQ(object->getClass(status), squareClass);
@@ -333,7 +333,7 @@ TEST_F(tBrokerCore, CopiesAreNewObjectsWithoutAClass)
     i32 status = 0;
     tObject* object = tSquare::staticGetClass(status).newInstance(status);
     ASSERT_NE(object, nullptr);
-    auto* square = static_cast<tSquare*>(object->___CPPKRLDynamicCast(&tSquare::___classID));
+    auto* square = nBECK100::identityCast<tSquare>(object);
     tSquare copy(*square);
     EXPECT_TRUE(copy.getTObjectClass(status).isEmpty());
     copy = *square;

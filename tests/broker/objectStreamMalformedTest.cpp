@@ -321,7 +321,7 @@ TEST_F(tObjectStreamFixture, ChainAtTheDepthLimitIsRead)
     EXPECT_EQ(status, 0);
     ASSERT_NE(read, nullptr);
     const auto* box =
-        static_cast<const tTestBox*>(read->___CPPKRLDynamicCast(&tTestBox::___classID));
+        nBECK100::identityCast<tTestBox>(read);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getChainDepth(), tFormat::kMaximumDepth - 1);
     deleteObject(read);

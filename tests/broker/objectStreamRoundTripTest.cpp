@@ -185,7 +185,7 @@ TEST_F(tObjectStreamFixture, TreeRoundTripKeepsStructureAndClasses)
     ASSERT_EQ(record->items.size(), 3u);
     EXPECT_EQ(record->items[1], nullptr);
     const auto* box =
-        static_cast<const tTestBox*>(record->items[0]->___CPPKRLDynamicCast(&tTestBox::___classID));
+        nBECK100::identityCast<tTestBox>(record->items[0]);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getChainDepth(), 2u);
     i32 classStatus = 0;

@@ -43,7 +43,7 @@ u32 tTestBox::getChainDepth() const
     while (next != nullptr) {
         ++depth;
         const auto* box =
-            static_cast<const tTestBox*>(next->___CPPKRLDynamicCast(&tTestBox::___classID));
+            nBECK100::identityCast<tTestBox>(next);
         next = box != nullptr ? box->child : nullptr;
     }
     return depth;

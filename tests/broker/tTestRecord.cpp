@@ -50,7 +50,7 @@ tTestRecord* asRecord(nBECK100::tObject* object)
 {
     if (object == nullptr)
         return nullptr;
-    return static_cast<tTestRecord*>(object->___CPPKRLDynamicCast(&tTestRecord::___classID));
+    return nBECK100::identityCast<tTestRecord>(object);
 }
 
 tTestRecord::tTestRecord() noexcept

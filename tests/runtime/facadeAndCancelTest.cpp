@@ -109,8 +109,7 @@ TEST(tTaskCancel, ReachesAControlBlockedWhileAnotherThreadHoldsTheFacade)
     task.addPrimitive(tRecordingSettings(2), kRecordingSupervisorName, status);
     task.build(status);
     ASSERT_EQ(status.getCode(), 0) << status.toString();
-    auto* second = static_cast<tRecordingSupervisor*>(
-        task.getSupervisor(2)->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID));
+    auto* second = nBECK100::identityCast<tRecordingSupervisor>(task.getSupervisor(2));
     tRuntimeFacade& facade = task.getRuntimeFacade();
 
     tStatus2 controlStatus;

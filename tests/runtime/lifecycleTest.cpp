@@ -113,8 +113,7 @@ TEST_F(tTaskTest, GivesEachSupervisorTheFacadeAndItsOwnSettings)
     task.build(status);
     ASSERT_EQ(status.getCode(), 0);
     for (u32 id : {1u, 2u}) {
-        auto* supervisor = static_cast<tRecordingSupervisor*>(
-            task.getSupervisor(id)->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID));
+        auto* supervisor = nBECK100::identityCast<tRecordingSupervisor>(task.getSupervisor(id));
         ASSERT_NE(supervisor, nullptr);
         EXPECT_EQ(supervisor->getID(), id);
         EXPECT_EQ(supervisor->getFacade(), &task.getRuntimeFacade());
@@ -317,8 +316,7 @@ TEST_F(tTaskTest, PartnersFindEachOtherByRuntimeIDInEitherDirection)
     task.build(status);
     ASSERT_EQ(status.getCode(), 0) << status.toString();
     auto supervisor = [&task](u32 id) {
-        return static_cast<tRecordingSupervisor*>(
-            task.getSupervisor(id)->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID));
+        return nBECK100::identityCast<tRecordingSupervisor>(task.getSupervisor(id));
     };
     EXPECT_EQ(supervisor(10)->getPartner(), supervisor(30));
     EXPECT_EQ(supervisor(20)->getPartner(), supervisor(20));

@@ -50,8 +50,7 @@ TEST_F(tStoredTaskTest, SettingsStoreTheRuntimeIDFirst)
     tMemoryObjectReader reader(bytes.data(), bytes.size());
     nBECK100::tObject* object = reader.readObject(code);
     ASSERT_EQ(code, 0);
-    auto* copy = static_cast<tRecordingSettings*>(
-        object->___CPPKRLDynamicCast(&tRecordingSettings::___classID));
+    auto* copy = nBECK100::identityCast<tRecordingSettings>(object);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getRuntimePrimitiveID(), 0xA1B2C3D4u);
     EXPECT_EQ(copy->partnerID, 17u);
@@ -94,11 +93,9 @@ TEST_F(tStoredTaskTest, ATaskReadFromItsStoredFormBuildsLikeTheOriginal)
     task.build(status);
     ASSERT_EQ(status.getCode(), 0) << status.toString();
     EXPECT_EQ(tCallLog::joined(), "i1 i2 d1 d2 l1 l2 r1 r2 L1 L2");
-    auto* second = static_cast<tRecordingSupervisor*>(
-        task.getSupervisor(2)->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID));
+    auto* second = nBECK100::identityCast<tRecordingSupervisor>(task.getSupervisor(2));
     EXPECT_EQ(second->getPartner(),
-              static_cast<tRecordingSupervisor*>(
-                  task.getSupervisor(1)->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID)));
+              nBECK100::identityCast<tRecordingSupervisor>(task.getSupervisor(1)));
 }
 
 // Stored tasks that must be refused whole: after the error the task holds only what it held

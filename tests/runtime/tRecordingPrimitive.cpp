@@ -39,7 +39,7 @@ nBECK100::iCloneable* cloneThroughBroker(const T& self, i32& status)
         return nullptr;
     nBECK100::tObject* object = T::staticGetClass(status).newInstance(status);
     T* copy =
-        object != nullptr ? static_cast<T*>(object->___CPPKRLDynamicCast(&T::___classID)) : nullptr;
+        nBECK100::identityCast<T>(object);
     if (copy == nullptr)
         return nullptr;
     *copy = self;
@@ -199,8 +199,7 @@ void tRecordingSupervisor::initialize(const nGILL100::iPrimitiveSettings& settin
 {
     if (status.isFatal())
         return;
-    const auto* own = static_cast<const tRecordingSettings*>(
-        settings.___CPPKRLDynamicCast(&tRecordingSettings::___classID));
+    const auto* own = nBECK100::identityCast<tRecordingSettings>(&settings);
     if (own == nullptr) {
         status.raiseCode(-89000);
         return;
@@ -225,10 +224,7 @@ void tRecordingSupervisor::link(nGILL100::iPrimitiveSupervisorMap& map, tStatus2
     if (status.isFatal() || _settings.partnerID == kNoPartner)
         return;
     nGILL100::iPrimitiveSupervisor* partner = map.getSupervisor(_settings.partnerID, status);
-    _partner = partner != nullptr
-                   ? static_cast<tRecordingSupervisor*>(
-                         partner->___CPPKRLDynamicCast(&tRecordingSupervisor::___classID))
-                   : nullptr;
+    _partner = nBECK100::identityCast<tRecordingSupervisor>(partner);
     if (_partner == nullptr)
         status.raiseCode(-89000);
 }

@@ -144,12 +144,10 @@ TEST(AddingSubtractingScaler, AMissingChildIsRefusedWhereItIsNeeded)
         tScaler handle(scaler, ok);
         // Only the first child: integers work, doubles and masks need both.
         tValueChild first(0.0, 1.0);
-        if (auto* adding = static_cast<tInputAddingScaler*>(
-                scaler->___CPPKRLDynamicCast(&tInputAddingScaler::___classID)))
+        if (auto* adding = nBECK100::identityCast<tInputAddingScaler>(scaler))
             adding->setLeftAddendScalerPtr(first.scaler, ok);
         else
-            static_cast<tInputSubtractingScaler*>(
-                scaler->___CPPKRLDynamicCast(&tInputSubtractingScaler::___classID))
+            nBECK100::identityCast<tInputSubtractingScaler>(scaler)
                 ->setMinuendScalerPtr(first.scaler, ok);
         i16 integer = 0;
         scaler->scale(&integer, 2, nullptr, nullptr, 9, 1, iScaler::kScaledI16, ok);

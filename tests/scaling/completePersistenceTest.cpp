@@ -276,7 +276,7 @@ TEST(ScalerPersistence, MissingChildrenAreRefusedExceptByTheInputTable)
         EXPECT_EQ(code, c.expected) << c.name;
         if (c.expected == 0) {
             ASSERT_NE(read, nullptr);
-            auto* table = static_cast<iScaler*>(read->___CPPKRLDynamicCast(&iScaler::___classID));
+            auto* table = nBECK100::identityCast<iScaler>(read);
             tScaler tableHandle(table, status);
             f64 value = 0.0;
             table->scale(&value, 8, nullptr, nullptr, 0, 1, iScaler::kScaledF64, status);
@@ -306,8 +306,7 @@ TEST(ScalerPersistence, TablesAndDigitalScalersRecomputeWhatTheyCache)
     i32 code = 0;
     tScaler tableCopy = readHandle(storeHandle(table), code);
     ASSERT_EQ(code, 0);
-    auto* read = static_cast<tInputTableScaler*>(
-        tableCopy.getScalerPtr()->___CPPKRLDynamicCast(&tInputTableScaler::___classID));
+    auto* read = nBECK100::identityCast<tInputTableScaler>(tableCopy.getScalerPtr());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->getFirstX(), 7.0);
     EXPECT_EQ(read->getLastX(), -2.0);
@@ -318,8 +317,7 @@ TEST(ScalerPersistence, TablesAndDigitalScalersRecomputeWhatTheyCache)
                     status);
     tScaler digitalCopy = readHandle(storeHandle(digital), code);
     ASSERT_EQ(code, 0);
-    auto* readDigital = static_cast<tDigitalRawBufferScaler*>(
-        digitalCopy.getScalerPtr()->___CPPKRLDynamicCast(&tDigitalRawBufferScaler::___classID));
+    auto* readDigital = nBECK100::identityCast<tDigitalRawBufferScaler>(digitalCopy.getScalerPtr());
     ASSERT_NE(readDigital, nullptr);
     EXPECT_EQ(readDigital->getInversionEnabled(status), 1u);
     ASSERT_EQ(readDigital->getLineMaskSize(), 2u);

@@ -33,7 +33,7 @@ struct tDigital
                                : tScalerFactory::createInputDigitalScaler(0, byteOffset, lines,
                                                                           ports, inversion, status);
         EXPECT_EQ(status.getCode(), 0);
-        scaler = static_cast<T*>(made->___CPPKRLDynamicCast(&T::___classID));
+        scaler = nBECK100::identityCast<T>(made);
         EXPECT_NE(scaler, nullptr);
         handle = tScaler(made, status);
         buffers[0] = raw.data();

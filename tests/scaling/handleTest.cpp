@@ -165,8 +165,7 @@ TEST_F(ScalerHandle, HandleReadBackAndCopiedIsDeletedAfterTheSecondDestruction)
         first.readExternal(reader, code);
         ASSERT_EQ(code, 0);
         ASSERT_FALSE(first.isEmpty());
-        auto* read = static_cast<tRecordingScaler*>(
-            first.getScalerPtr()->___CPPKRLDynamicCast(&tRecordingScaler::___classID));
+        auto* read = nBECK100::identityCast<tRecordingScaler>(first.getScalerPtr());
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->output);
         EXPECT_EQ(read->getReferenceCount(), 1u);

@@ -217,8 +217,7 @@ TEST(ScalerPersistence, MissingChildIsRefusedExceptByTheInputPolynomial)
         EXPECT_EQ(code, c.expected) << c.name;
         if (c.expected == 0) {
             ASSERT_NE(read, nullptr);
-            auto* polynomial = static_cast<tInputPolynomialScaler*>(
-                read->___CPPKRLDynamicCast(&tInputPolynomialScaler::___classID));
+            auto* polynomial = nBECK100::identityCast<tInputPolynomialScaler>(read);
             ASSERT_NE(polynomial, nullptr);
             EXPECT_EQ(polynomial->getChildScalerPtr(status), nullptr);
             tScaler readHandle(polynomial, status);

@@ -41,8 +41,7 @@ std::string className(iScaler* scaler)
 template <class T>
 T* as(iScaler* scaler)
 {
-    return scaler != nullptr ? static_cast<T*>(scaler->___CPPKRLDynamicCast(&T::___classID))
-                             : nullptr;
+    return nBECK100::identityCast<T>(scaler);
 }
 
 TEST(ScalerFactory, ComputingScalersGetTheirArgumentsAndChildren)

@@ -95,7 +95,7 @@ T* readBack(const std::vector<u8>& bytes, i32& status)
     ::nBECK100::tObject* object = reader.readObject(status);
     if (object == nullptr)
         return nullptr;
-    T* cast = static_cast<T*>(object->___CPPKRLDynamicCast(&T::___classID));
+    T* cast = nBECK100::identityCast<T>(object);
     EXPECT_NE(cast, nullptr);
     return cast;
 }

@@ -97,7 +97,7 @@ TYPED_TEST(SettingsObject, CreatedByNameWithItsDefaults)
     tBrokerOwned<nBECK100::tObject> created{settingsClass.newInstance(code)};
     ASSERT_NE(created.object, nullptr);
     auto* settings =
-        static_cast<TypeParam*>(created.object->___CPPKRLDynamicCast(&TypeParam::___classID));
+        nBECK100::identityCast<TypeParam>(created.object);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(TestFixture::tTraits::fieldsOf(*settings),
               TestFixture::tTraits::fieldsOf(TypeParam()));
@@ -114,7 +114,7 @@ TYPED_TEST(SettingsObject, CloneIsAnEqualDistinctObjectOfTheSameClassOnly)
     nBECK100::iCloneable* copy = source.clone(code);
     ASSERT_EQ(code, 0);
     ASSERT_NE(copy, nullptr);
-    auto* cast = static_cast<TypeParam*>(copy->___CPPKRLDynamicCast(&TypeParam::___classID));
+    auto* cast = nBECK100::identityCast<TypeParam>(copy);
     tBrokerOwned<TypeParam> owned{cast};
     ASSERT_NE(cast, nullptr);
     EXPECT_NE(cast, &source);

@@ -88,7 +88,7 @@ TYPED_TEST(SettingsStoredForm, RoundTripAsABrokerObjectByClassName)
     nBECK100::tObject* object = reader.readObject(code);
     ASSERT_EQ(code, 0);
     ASSERT_NE(object, nullptr);
-    auto* read = static_cast<TypeParam*>(object->___CPPKRLDynamicCast(&TypeParam::___classID));
+    auto* read = nBECK100::identityCast<TypeParam>(object);
     EXPECT_NE(read, nullptr);
     if (read != nullptr) {
         EXPECT_EQ(TestFixture::tTraits::fieldsOf(*read), TestFixture::tTraits::fieldsOf(source));

@@ -10,6 +10,7 @@
 // In one source file:
 //   NBECK_DEFINE_IDENTITY(T)         defines ___classID
 //   NBECK_DEFINE_BROKER_CLASS(T)     defines ___classID and ___myClassImplementation
+// Casting: identityCast<T>(pointer) instead of calling ___CPPKRLDynamicCast by hand.
 #pragma once
 
 #include "beck/tClass.h"
@@ -22,6 +23,23 @@ template <typename... T>
 struct tTypeList
 {
 };
+
+// The object seen as T when T is one of its classes or bases, else null (also for a null object).
+// T's class ID is taken from T itself, so a cast cannot name one class and check another.
+template <typename T, typename tFrom>
+T* identityCast(tFrom* object) noexcept
+{
+    return object != nullptr ? static_cast<T*>(object->___CPPKRLDynamicCast(&T::___classID))
+                             : nullptr;
+}
+
+template <typename T, typename tFrom>
+const T* identityCast(const tFrom* object) noexcept
+{
+    return object != nullptr
+               ? static_cast<const T*>(object->___CPPKRLDynamicCast(&T::___classID))
+               : nullptr;
+}
 
 } // namespace nBECK100
 

@@ -288,7 +288,7 @@ tObject* tMemoryObjectReader::_readObjectFrame(i32& status) noexcept
     }
     status = tStatus2::mergeCodes(status, creation);
     auto* externalizable =
-        static_cast<iExternalizable*>(object->___CPPKRLDynamicCast(&iExternalizable::___classID));
+        identityCast<iExternalizable>(object);
     if (externalizable == nullptr) {
         discardObject(objectClass, object);
         _fail(kStatusStreamClassNotExternalizable, status);

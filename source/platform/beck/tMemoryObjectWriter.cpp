@@ -176,8 +176,7 @@ void tMemoryObjectWriter::writeObject(const tObject* object, i32& status) noexce
         _append(&tag, 1, mark, status);
         return;
     }
-    const auto* externalizable = static_cast<const iExternalizable*>(
-        object->___CPPKRLDynamicCast(&iExternalizable::___classID));
+    const auto* externalizable = identityCast<iExternalizable>(object);
     i32 lookup = 0;
     const tClass objectClass = object->getClass(lookup);
     // Only an object whose class a reader can find by name again can be stored.

@@ -42,8 +42,7 @@ iPrimitiveSettings* asSettings(tObject* object) noexcept
 {
     if (object == nullptr)
         return nullptr;
-    return static_cast<iPrimitiveSettings*>(
-        object->___CPPKRLDynamicCast(&iPrimitiveSettings::___classID));
+    return nBECK100::identityCast<iPrimitiveSettings>(object);
 }
 
 } // namespace
@@ -237,9 +236,7 @@ void tTask::_createSupervisor(tPrimitive& primitive, tStatus2& status) noexcept
     const tClass supervisorClass = tClass::forName(primitive.supervisorClassName.c_str(), code);
     tObject* object = supervisorClass.newInstance(code);
     iPrimitiveSupervisor* supervisor =
-        object != nullptr ? static_cast<iPrimitiveSupervisor*>(
-                                object->___CPPKRLDynamicCast(&iPrimitiveSupervisor::___classID))
-                          : nullptr;
+        nBECK100::identityCast<iPrimitiveSupervisor>(object);
     if (supervisor == nullptr) {
         if (object != nullptr) {
             i32 deleteCode = 0;

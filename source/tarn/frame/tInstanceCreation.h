@@ -32,8 +32,7 @@ T* createInstanceAs(const ::nBECK100::tClass& objectClass, i32& status) noexcept
     if (status < 0)
         return nullptr;
     ::nBECK100::tObject* object = objectClass.newInstance(status);
-    T* cast = object != nullptr ? static_cast<T*>(object->___CPPKRLDynamicCast(&T::___classID))
-                                : nullptr;
+    T* cast = nBECK100::identityCast<T>(object);
     if (cast == nullptr) {
         status = tStatus2::mergeCodes(status, kStatusWrongClass);
         deleteThroughBroker(object, status);
@@ -64,7 +63,7 @@ T* cloneSettingsAs(const T& self, tStatus2& status) noexcept
     if (copy == nullptr)
         return nullptr;
     ::nBECK100::tObject& object = copy->___ORBGetTObject();
-    T* cast = static_cast<T*>(object.___CPPKRLDynamicCast(&T::___classID));
+    T* cast = nBECK100::identityCast<T>(&object);
     if (cast == nullptr) {
         TARN_RAISE(status, kStatusWrongClass);
         deleteThroughBroker(&object, status.codeRef());
@@ -81,7 +80,7 @@ T* easyCastSettings(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& st
     // The framework hands settings out as constant references; the cast keeps the object's own
     // constness contract, as the callers only read through it or clone it.
     auto& object = const_cast<::nGILL100::iPrimitiveSettings&>(settings);
-    T* cast = static_cast<T*>(object.___CPPKRLDynamicCast(&T::___classID));
+    T* cast = nBECK100::identityCast<T>(&object);
     if (cast == nullptr)
         TARN_RAISE(status, kStatusWrongClass);
     return cast;

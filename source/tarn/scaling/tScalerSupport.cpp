@@ -78,7 +78,7 @@ iScaler* tScalerSupport::readChild(::nBECK100::iObjectReader& reader, tChildRead
     ::nBECK100::tObject* object = reader.readObject(status);
     iScaler* child = nullptr;
     if (object != nullptr) {
-        child = static_cast<iScaler*>(object->___CPPKRLDynamicCast(&iScaler::___classID));
+        child = nBECK100::identityCast<iScaler>(object);
         if (child == nullptr)
             deleteObject(object);
     }

@@ -15,8 +15,7 @@ u64 iInputStreamTransferController::getCurrentSampleNumber(tStatus2& status) noe
 {
     if (status.isFatal())
         return 0;
-    auto* controller = static_cast<iInputStreamControllerSampleNumber*>(
-        ___CPPKRLDynamicCast(&iInputStreamControllerSampleNumber::___classID));
+    auto* controller = nBECK100::identityCast<iInputStreamControllerSampleNumber>(this);
     if (controller == nullptr) {
         TARN_RAISE(status, kStatusWrongClass);
         return 0;

@@ -15,8 +15,7 @@ u64 iOutputStreamTransferController::getCurrentSampleNumber(tStatus2& status) no
 {
     if (status.isFatal())
         return 0;
-    auto* controller = static_cast<iOutputStreamControllerSampleNumber*>(
-        ___CPPKRLDynamicCast(&iOutputStreamControllerSampleNumber::___classID));
+    auto* controller = nBECK100::identityCast<iOutputStreamControllerSampleNumber>(this);
     if (controller == nullptr) {
         TARN_RAISE(status, kStatusWrongClass);
         return 0;
