@@ -1,5 +1,5 @@
 # The project's commands. Each target configures and builds what it needs.
-.PHONY: all build deps demo test sanitize asan tsan bench fuzz format tidy clean
+.PHONY: all build deps demo test sanitize asan tsan bench fuzz format format-check tidy layers lint clean
 
 all: build
 
@@ -42,8 +42,19 @@ fuzz: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# Fails, naming each file, when clang-format would change anything.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# Fails on any finding of the curated checks in .clang-tidy (warnings are errors there).
 tidy: build
-	git ls-files 'source/*.cpp' 'tools/*.cpp' | xargs clang-tidy -p build --quiet
+	git ls-files 'source/*.cpp' 'sim/*.cpp' 'tools/*.cpp' | xargs -P "$$(nproc)" -n 8 clang-tidy -p build --quiet
+
+# Fails when an include crosses the layer order.
+layers:
+	scripts/check-layers.sh
+
+lint: format-check layers tidy
 
 clean:
 	rm -rf build build-debug build-asan build-tsan build-fuzz build-bench
