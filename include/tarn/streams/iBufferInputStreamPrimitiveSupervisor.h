@@ -9,6 +9,8 @@
 
 namespace nTARN100 {
 
+// A primitive supervisor (created by class name, driven through the task lifecycle) that serves
+// a buffered input stream.
 class TARN_EXPORT iBufferInputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferInputStreamPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
@@ -16,6 +18,9 @@ class TARN_EXPORT iBufferInputStreamPrimitiveSupervisor : public ::nGILL100::iPr
 
 public:
     ~iBufferInputStreamPrimitiveSupervisor() override;
+    // The supervisor's stream view; never waits and reports nothing. The supervisor owns it: it is
+    // valid until the supervisor is destroyed (the task's teardown), and the caller never deletes
+    // it. The user-mode input stream supervisor of this library returns itself.
     virtual iBufferInputStream* getBufferInputStreamPtr(tStatus2& status) = 0;
 };
 

@@ -9,6 +9,8 @@
 
 namespace nTARN100 {
 
+// A primitive supervisor that serves a buffered output stream. No class of this library
+// implements it yet.
 class TARN_EXPORT iBufferOutputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferOutputStreamPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
@@ -16,6 +18,8 @@ class TARN_EXPORT iBufferOutputStreamPrimitiveSupervisor : public ::nGILL100::iP
 
 public:
     ~iBufferOutputStreamPrimitiveSupervisor() override;
+    // The supervisor's stream view; never waits. The supervisor owns it: valid until the
+    // supervisor is destroyed, never deleted by the caller.
     virtual iBufferOutputStream* getBufferOutputStreamPtr(tStatus2& status) = 0;
 };
 

@@ -11,7 +11,9 @@
 namespace nTARN100 {
 
 // Writes start at the write location (reference and offset in samples; by default the current
-// write position and 0).
+// write position and 0). No class of this library implements it yet; see iTransferController.
+// None of the operations waits; each does nothing (and returns 0) when the status holds an error
+// on entry.
 class TARN_EXPORT iBufferOutputStreamTransferController
     : public virtual iOutputStreamTransferController
 {
@@ -19,10 +21,12 @@ class TARN_EXPORT iBufferOutputStreamTransferController
 
 public:
     ~iBufferOutputStreamTransferController() override;
+    // Both setters take effect from the next write.
     virtual void setWriteLocation(tWriteLocation::tReference reference, tStatus2& status) = 0;
     virtual tWriteLocation::tReference getWriteLocation(tStatus2& status) = 0;
     virtual void setWriteLocationOffset(i32 offset, tStatus2& status) = 0;
     virtual i32 getWriteLocationOffset(tStatus2& status) = 0;
+    // The number of the sample that the next write starts at.
     virtual u64 getCurrentSampleNumber(tStatus2& status) = 0;
     // Samples that the device has generated since the start.
     virtual u64 getGeneratedSampleCount(tStatus2& status) = 0;

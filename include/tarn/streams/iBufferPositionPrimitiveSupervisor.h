@@ -12,6 +12,8 @@ class iBufferPosition;
 
 namespace nTARN100 {
 
+// A primitive supervisor that owns a buffer position, so that partners can find it at link. No
+// class of this library implements it yet.
 class TARN_EXPORT iBufferPositionPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferPositionPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
@@ -19,6 +21,8 @@ class TARN_EXPORT iBufferPositionPrimitiveSupervisor : public ::nGILL100::iPrimi
 
 public:
     ~iBufferPositionPrimitiveSupervisor() override;
+    // The position; never waits. The supervisor owns it: valid until the supervisor releases its
+    // resources or is destroyed, never deleted by the caller; null before it exists.
     virtual ::nBRAE100::iBufferPosition* getBufferPositionPtr(tStatus2& status) = 0;
 };
 

@@ -1,5 +1,5 @@
-// A typed reader supervisor of other components. One interface per element type: u8, i8, u16, i16, u32, i32,
-// f32 and f64, each with its own class identity.
+// A typed reader supervisor of other components. One interface per element type: u8, i8, u16, i16,
+// u32, i32, f32 and f64, each with its own class identity.
 #pragma once
 
 #include "beck/classIdentity.h"
@@ -17,7 +17,8 @@ class TARN_EXPORT iBufferReadablePrimitiveSupervisor : public ::nGILL100::iPrimi
 
 public:
     ~iBufferReadablePrimitiveSupervisor() override = default;
-    // Implemented outside this library; declared so that its table has its entry.
+    // Implemented outside this library; declared so that its table has its entry. Nothing in
+    // this library calls it, and it has no contract of its own here.
     virtual void* getBufferReadablePtr(tStatus2& status) = 0;
 };
 

@@ -12,6 +12,8 @@ class tCompositeMemBlockReference;
 
 namespace nTARN100 {
 
+// A primitive supervisor that owns buffer memory, so that partners can find it at link. No class
+// of this library implements it yet.
 class TARN_EXPORT iCompositeMemBlockReferencePrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iCompositeMemBlockReferencePrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
@@ -19,6 +21,8 @@ class TARN_EXPORT iCompositeMemBlockReferencePrimitiveSupervisor : public ::nGIL
 
 public:
     ~iCompositeMemBlockReferencePrimitiveSupervisor() override;
+    // The memory; never waits. The supervisor owns it: valid until the supervisor releases its
+    // resources or is destroyed, never deleted by the caller; null before it exists.
     virtual ::nBRAE100::tCompositeMemBlockReference*
     getCompositeMemBlockReferencePtr(tStatus2& status) = 0;
 };

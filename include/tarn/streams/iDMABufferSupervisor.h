@@ -15,7 +15,8 @@ class TARN_EXPORT iDMABufferSupervisor : public ::nGILL100::iPrimitiveSupervisor
 
 public:
     ~iDMABufferSupervisor() override;
-    // Implemented outside this library; declared so that its table has its four entries.
+    // Implemented outside this library; declared so that its table has its four entries. Nothing
+    // in this library calls them, and they have no contract of their own here.
     virtual void bufferOperation1() = 0;
     virtual void bufferOperation2() = 0;
     virtual void bufferOperation3() = 0;

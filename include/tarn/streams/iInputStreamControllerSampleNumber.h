@@ -18,7 +18,8 @@ class TARN_EXPORT iInputStreamControllerSampleNumber
 
 public:
     virtual ~iInputStreamControllerSampleNumber();
-    // The number of the next sample that the controller reads.
+    // The number of the next sample that the controller reads; never waits. 0 when the status
+    // holds an error on entry. No class of this library implements it yet.
     virtual u64 getCurrentSampleNumber(tStatus2& status) = 0;
 };
 

@@ -16,6 +16,9 @@ class TARN_EXPORT iInputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiv
 
 public:
     ~iInputStreamPrimitiveSupervisor() override;
+    // The supervisor's stream view; never waits. No class of this library implements it yet. The
+    // supervisor owns the stream: valid until the supervisor is destroyed, never deleted by the
+    // caller.
     virtual iInputStream* getInputStreamPtr(tStatus2& status) = 0;
 };
 

@@ -15,7 +15,8 @@ class TARN_EXPORT iMultiRecordInputStream : public virtual ::nBECK100::tObject
 
 public:
     ~iMultiRecordInputStream() override;
-    // Implemented outside this library; declared so that its table has its two entries.
+    // Implemented outside this library; declared so that its table has its two entries. Nothing
+    // in this library calls them, and they have no contract of their own here.
     virtual void multiRecordOperation1() = 0;
     virtual void multiRecordOperation2() = 0;
 };

@@ -12,7 +12,8 @@ class TARN_EXPORT iMultiRecordInputStreamTransferController
 {
 public:
     ~iMultiRecordInputStreamTransferController() override;
-    // Implemented outside this library; declared so that its table has its five entries.
+    // Implemented outside this library; declared so that its table has its five entries. Nothing
+    // in this library calls them, and they have no contract of their own here.
     virtual void multiRecordTransferOperation1() = 0;
     virtual void multiRecordTransferOperation2() = 0;
     virtual void multiRecordTransferOperation3() = 0;

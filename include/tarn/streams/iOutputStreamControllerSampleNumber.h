@@ -18,7 +18,8 @@ class TARN_EXPORT iOutputStreamControllerSampleNumber
 
 public:
     virtual ~iOutputStreamControllerSampleNumber();
-    // The number of the next sample that the controller writes.
+    // The number of the next sample that the controller writes; never waits. 0 when the status
+    // holds an error on entry. No class of this library implements it yet.
     virtual u64 getCurrentSampleNumber(tStatus2& status) = 0;
 };
 

@@ -16,6 +16,9 @@ class TARN_EXPORT iOutputStreamPrimitiveSupervisor : public ::nGILL100::iPrimiti
 
 public:
     ~iOutputStreamPrimitiveSupervisor() override;
+    // The supervisor's stream view; never waits. No class of this library implements it yet. The
+    // supervisor owns the stream: valid until the supervisor is destroyed, never deleted by the
+    // caller.
     virtual iOutputStream* getOutputStreamPtr(tStatus2& status) = 0;
 };
 

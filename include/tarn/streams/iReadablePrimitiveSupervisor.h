@@ -1,5 +1,5 @@
-// The supervisor of a typed reader over a circular buffer. One interface per element type: u8, i8, u16, i16, u32, i32,
-// f32 and f64, each with its own class identity.
+// The supervisor of a typed reader over a circular buffer. One interface per element type: u8, i8,
+// u16, i16, u32, i32, f32 and f64, each with its own class identity.
 #pragma once
 
 #include "beck/classIdentity.h"
@@ -22,6 +22,9 @@ class TARN_EXPORT iReadablePrimitiveSupervisor : public ::nGILL100::iPrimitiveSu
 
 public:
     ~iReadablePrimitiveSupervisor() override = default;
+    // The typed reader; never waits. No class of this library implements it yet. The supervisor
+    // owns the reader: valid until the supervisor releases its resources or is destroyed, never
+    // deleted by the caller.
     virtual ::nBRAE100::tBufferReader<T>* getReadablePtr(tStatus2& status) = 0;
 };
 

@@ -11,7 +11,10 @@ namespace nTARN100 {
 
 // Streams stamp the attributes a client hands to a read with T0 (the absolute time of the first
 // sample delivered) and DT (the sample period). Setters store only when the status holds no
-// error; getters ignore it.
+// error; getters ignore it. None of them waits or reports anything. The getters return
+// references into the attributes object, valid while it lives and until the next set.
+// tStreamAttributes is the library's implementation: a plain holder whose values are 0 until a
+// stream stamps them. Attributes are the caller's; a stream only writes them during a read.
 class TARN_EXPORT iStreamAttributes
 {
     NBECK_IDENTITY_ROOT(iStreamAttributes)
