@@ -1,7 +1,7 @@
 // A digital port read whose records are the port alone (one byte each) against a plain memory
 // copy of the same bytes, and an output table of eight points over its leaf. Blocks of 65536
 // samples.
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 #include "tarn/scaling/tInputDigitalScaler.h"
 #include "tarn/scaling/tScaler.h"
 #include "tarn/scaling/tScalerFactory.h"

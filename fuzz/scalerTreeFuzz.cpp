@@ -3,7 +3,7 @@
 // buffers' masks, and checks that what was read stores and reads back unchanged.
 #include "beck/tMemoryObjectReader.h"
 #include "beck/tMemoryObjectWriter.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 #include "tarn/scaling/tAnalogRawBufferScaler.h"
 #include "tarn/scaling/tDigitalRawBufferScaler.h"
 #include "tarn/scaling/tInputAddingScaler.h"

@@ -3,7 +3,7 @@
 // Each seed is a stored scaler handle: a tree of every computing scaler class over leaves of
 // every raw type, the digital scalers, and an empty handle.
 #include "beck/tMemoryObjectWriter.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 #include "tarn/scaling/tScaler.h"
 #include "tarn/scaling/tScalerFactory.h"
 

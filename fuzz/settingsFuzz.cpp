@@ -6,7 +6,7 @@
 #include "beck/tMemoryObjectReader.h"
 #include "beck/tMemoryObjectWriter.h"
 #include "beck/tObject.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 
 #include <cstddef>
 #include <cstdint>

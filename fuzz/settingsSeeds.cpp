@@ -6,7 +6,7 @@
 #include "settingsFuzzSubjects.h"
 
 #include "beck/tMemoryObjectWriter.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 
 #include <cstdio>
 #include <string>

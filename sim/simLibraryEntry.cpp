@@ -1,6 +1,9 @@
 // The entry point of the simulated partners' library: registers its classes with the broker on
-// load and removes them on unload.
+// load and removes them on unload. It is exported under the library's own entry name only, so
+// that a program linked against this library and the framework's still binds the plain entry
+// name to the framework's.
 #include "beck/tBrokerFactory.h"
+#include "beck/tLibrary.h"
 #include "sim/simExport.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
@@ -10,30 +13,36 @@ namespace {
 
 using namespace nTARNSIM100;
 
+// The classes' values and instances hold this library loaded.
+constinit nBECK100::tLibrary gLibrary;
+
 void unregisterClasses() noexcept
 {
     tSimulatedInputDeviceSupervisor::___myClassImplementation.destroy();
     tSimulatedInputDeviceSettings::___myClassImplementation.destroy();
 }
 
-bool registerClasses() noexcept
+// 0, or the failed registration's code with nothing left registered.
+i32 registerClasses() noexcept
 {
-    if (nBECK100::registerConcreteClass<tSimulatedInputDeviceSettings>(
-            tSimulatedInputDeviceSettings::kClassName) < 0 ||
-        nBECK100::registerConcreteClass<tSimulatedInputDeviceSupervisor>(
-            tSimulatedInputDeviceSettings::kSupervisorClassName) < 0) {
+    i32 code = nBECK100::registerConcreteClass<tSimulatedInputDeviceSettings>(
+        tSimulatedInputDeviceSettings::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedInputDeviceSupervisor>(
+            tSimulatedInputDeviceSettings::kSupervisorClassName, &gLibrary);
+    if (code < 0)
         unregisterClasses();
-        return false;
-    }
-    return true;
+    return code;
 }
 
 } // namespace
 
-extern "C" TARN_SIM_EXPORT int woldLibraryEntry(u32 reason)
+extern "C" TARN_SIM_EXPORT int woldLibraryEntry_tarn_sim(u32 reason)
 {
-    if (reason == kLibReasonProcessAttach)
-        return registerClasses() ? 1 : 0;
+    if (reason == kLibReasonProcessAttach) {
+        const i32 code = registerClasses();
+        return code < 0 ? code : 1;
+    }
     if (reason == kLibReasonProcessDetach)
         unregisterClasses();
     return 1;

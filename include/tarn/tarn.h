@@ -10,7 +10,7 @@
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/input/tBufferDescriptionBlock.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
-#include "tarn/input/tBufferStreamUserModeSettings.h"
+#include "tarn/streams/tBufferStreamUserModeSettings.h"
 #include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"

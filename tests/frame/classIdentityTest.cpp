@@ -4,7 +4,7 @@
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
 #include "frame/tInstanceCreation.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
 #include "tarn/streams/iBufferOutputStream.h"
@@ -27,8 +27,7 @@ using nGILL100::iPrimitiveSupervisor;
 
 // Shaped like a buffered input stream's supervisor: the supervisor interface first, then the
 // stream interface, with tObject shared between them.
-class tTestInputSupervisor : public iBufferInputStreamPrimitiveSupervisor,
-                             public iBufferInputStream
+class tTestInputSupervisor : public iBufferInputStreamPrimitiveSupervisor, public iBufferInputStream
 {
     NBECK_IDENTITY(tTestInputSupervisor, iBufferInputStreamPrimitiveSupervisor, iBufferInputStream)
     NBECK_CONCRETE_BROKER_CLASS(tTestInputSupervisor)
@@ -36,8 +35,7 @@ class tTestInputSupervisor : public iBufferInputStreamPrimitiveSupervisor,
 public:
     void initialize(const nGILL100::iPrimitiveSettings&, nGILL100::iRuntimeFacade*,
                     tStatus2&) override
-    {
-    }
+    {}
     void deploy(const nGILL100::iPrimitiveSettings&, tStatus2&) override {}
     void link(nGILL100::iPrimitiveSupervisorMap&, tStatus2&) override {}
     void reserveResource(tStatus2&) override {}
@@ -47,8 +45,7 @@ public:
     void unlink(tStatus2&) override {}
     void control(u32, nGILL100::iControlParameterBlock*, nGILL100::iControlParameterBlock*,
                  tStatus2&) override
-    {
-    }
+    {}
     void requestCancel(tStatus2&) override {}
     void commitCancel(tStatus2&) override {}
     iBufferInputStream* getBufferInputStreamPtr(tStatus2&) override { return this; }
@@ -137,8 +134,8 @@ public:
     }
     static const void* castNullConst(const void* id)
     {
-        return tTestInputSupervisor::___CPPKRLCast(static_cast<const tTestInputSupervisor*>(nullptr),
-                                                   id);
+        return tTestInputSupervisor::___CPPKRLCast(
+            static_cast<const tTestInputSupervisor*>(nullptr), id);
     }
 };
 
@@ -182,9 +179,9 @@ std::vector<std::string> interfaceNames()
         "nTARN100::iOutputStreamPrimitiveSupervisor",
         "nTARN100::iMultiRecordInputStream",
     };
-    for (const char* family : {"iBufferReadablePrimitiveSupervisor",
-                               "iBufferWriteablePrimitiveSupervisor",
-                               "iReadablePrimitiveSupervisor", "iWriteablePrimitiveSupervisor"})
+    for (const char* family :
+         {"iBufferReadablePrimitiveSupervisor", "iBufferWriteablePrimitiveSupervisor",
+          "iReadablePrimitiveSupervisor", "iWriteablePrimitiveSupervisor"})
         for (const char* type : {"u8", "i8", "u16", "i16", "u32", "i32", "f32", "f64"})
             names.push_back(std::string("nTARN100::") + family + "<" + type + ">");
     return names;
@@ -237,9 +234,9 @@ TEST_F(InterfaceRegistration, StaticGetClassNamesTheRegisteredClass)
 TEST_F(InterfaceRegistration, CreatingAnInterfaceAsAKnownClassRefuses)
 {
     i32 status = 0;
-    EXPECT_EQ(createInstanceAs<iBufferInputStream>(iBufferInputStream::staticGetClass(status),
-                                                   status),
-              nullptr);
+    EXPECT_EQ(
+        createInstanceAs<iBufferInputStream>(iBufferInputStream::staticGetClass(status), status),
+        nullptr);
     EXPECT_EQ(status, -88306);
 }
 

@@ -1,10 +1,10 @@
 // Loading and unloading the library through its entry point, with the dependency checks.
-#include "frame/tLibraryFrame.h"
 #include "beck/beckVersion.h"
 #include "beck/tClassRegistry.h"
 #include "brae/braeVersion.h"
 #include "cairn/cairnVersion.h"
 #include "moss/mossVersion.h"
+#include "registry/tLibraryFrame.h"
 #include "scar/scarVersion.h"
 #include "support/tDiagnosticCapture.h"
 #include "support/tScopedFaultInjection.h"
@@ -38,9 +38,9 @@ protected:
     // In the order of the check.
     static std::vector<tComponentVersion*> components()
     {
-        return {&nMOSS100::installedVersion(),  &nSCAR100::installedVersion(),
-                &nBRAE100::installedVersion(),  &nCAIRN110::installedVersion(),
-                &nBECK100::installedVersion(),  &woldVersion()};
+        return {&nMOSS100::installedVersion(), &nSCAR100::installedVersion(),
+                &nBRAE100::installedVersion(), &nCAIRN110::installedVersion(),
+                &nBECK100::installedVersion(), &woldVersion()};
     }
 };
 
@@ -161,15 +161,22 @@ TEST_F(LibraryLoad, AComponentTooNewForTheLibraryFailsTheLoadWithItsCode)
     EXPECT_EQ(tLibraryFrame::getTerminatorCount(), 0u);
 }
 
-// Every allocation of a load made to fail in turn. Failures of terminator nodes and class
-// registrations are ignored (that piece is simply not there or not undone); failures of the
-// default destination fail the load. Either way an unload leaves nothing behind.
-TEST_F(LibraryLoad, EveryAllocationFailureIsReportedOrIgnoredAsDocumented)
+// Every allocation of a load made to fail in turn, once and from there on. A load either fails
+// with the allocator's code and nothing registered, or succeeds with every class registered; an
+// unload leaves nothing behind either way.
+class LibraryLoadAllocationFailure
+    : public LibraryLoad,
+      public ::testing::WithParamInterface<tScopedFaultInjection::tMode>
+{
+};
+
+TEST_P(LibraryLoadAllocationFailure, FailsTheLoadWithTheAllocatorCodeOrRegistersEveryClass)
 {
     const u32 classesBefore = nBECK100::tClassRegistry::getCount();
     tMemFaultInjector::resetCount();
     ASSERT_EQ(tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessAttach), 1);
     const u64 allocations = tMemFaultInjector::allocationCount();
+    const u32 classesLoaded = nBECK100::tClassRegistry::getCount();
     tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessDetach);
     ASSERT_GE(allocations, 3u);
 
@@ -178,13 +185,15 @@ TEST_F(LibraryLoad, EveryAllocationFailureIsReportedOrIgnoredAsDocumented)
         SCOPED_TRACE(k);
         int result = 0;
         {
-            tScopedFaultInjection failKth(k, tScopedFaultInjection::kFailOnce);
+            tScopedFaultInjection failKth(k, GetParam());
             result = tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessAttach);
         }
         if (result == 1) {
             EXPECT_NE(tLibraryFrame::getDefaultRecordDestination(), nullptr);
+            EXPECT_EQ(nBECK100::tClassRegistry::getCount(), classesLoaded) << "a class is missing";
         } else {
             ++failedLoads;
+            EXPECT_EQ(tLibraryFrame::getFailedLoadStatus(), -50352);
             EXPECT_EQ(tLibraryFrame::getDefaultRecordDestination(), nullptr);
             EXPECT_EQ(tLibraryFrame::getTerminatorCount(), 0u);
             EXPECT_EQ(nBECK100::tClassRegistry::getCount(), classesBefore);
@@ -195,9 +204,12 @@ TEST_F(LibraryLoad, EveryAllocationFailureIsReportedOrIgnoredAsDocumented)
         EXPECT_EQ(tLibraryFrame::getDefaultRecordDestination(), nullptr);
         EXPECT_EQ(nBECK100::tClassRegistry::getCount(), classesBefore);
     }
-    // The destination's byte block and the destination object itself.
-    EXPECT_EQ(failedLoads, 2u);
+    EXPECT_GE(failedLoads, 2u) << "the destination's block and object fail the load";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LibraryLoadAllocationFailure,
+                         ::testing::Values(tScopedFaultInjection::kFailOnce,
+                                           tScopedFaultInjection::kFailFromThen));
 
 TEST_F(LibraryLoad, FailedDestinationAllocationReportsTheAllocatorCode)
 {

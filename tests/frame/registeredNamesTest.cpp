@@ -2,7 +2,7 @@
 // right kind, and never a name twice.
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -40,18 +40,18 @@ TEST_P(VersionCheck, MergesTheCodeAndReportsFailuresOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, VersionCheck,
-    ::testing::Values(
-        tVersionCase{"wholeInstalledRange", 0x0100C000, 0x01004E28, 0, 0, false},
-        tVersionCase{"oldestOnly", 0x01004E28, 0x01004E28, 0, 0, false},
-        tVersionCase{"currentOnly", 0x0100C000, 0x0100C000, 0, 0, false},
-        tVersionCase{"wideRange", 0xFFFFFFFF, 0, 0, 0, false},
-        tVersionCase{"belowOldest", 0x01004E27, 0x01004E27, 0, -50253, true},
-        tVersionCase{"aboveCurrent", 0x0100C001, 0x0100C001, 0, -50252, true},
-        tVersionCase{"emptyRange", 1, 2, 0, -50000, true},
-        tVersionCase{"emptyRangeInsideInstalled", 0x01008000, 0x0100A000, 0, -50000, true},
-        tVersionCase{"warningKeptOnPass", 0x0100C000, 0x01004E28, 7, 7, false},
-        tVersionCase{"warningReplacedOnFailure", 1, 2, 7, -50000, true},
-        tVersionCase{"errorAlreadyThere", 1, 2, -5, -5, false}),
+    ::testing::Values(tVersionCase{"wholeInstalledRange", 0x0100C000, 0x01004E28, 0, 0, false},
+                      tVersionCase{"oldestOnly", 0x01004E28, 0x01004E28, 0, 0, false},
+                      tVersionCase{"currentOnly", 0x0100C000, 0x0100C000, 0, 0, false},
+                      tVersionCase{"wideRange", 0xFFFFFFFF, 0, 0, 0, false},
+                      tVersionCase{"belowOldest", 0x01004E27, 0x01004E27, 0, -50253, true},
+                      tVersionCase{"aboveCurrent", 0x0100C001, 0x0100C001, 0, -50252, true},
+                      tVersionCase{"emptyRange", 1, 2, 0, -50000, true},
+                      tVersionCase{"emptyRangeInsideInstalled", 0x01008000, 0x0100A000, 0, -50000,
+                                   true},
+                      tVersionCase{"warningKeptOnPass", 0x0100C000, 0x01004E28, 7, 7, false},
+                      tVersionCase{"warningReplacedOnFailure", 1, 2, 7, -50000, true},
+                      tVersionCase{"errorAlreadyThere", 1, 2, -5, -5, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(VersionCheckMessage, NamesTheComponentAndBothRanges)

@@ -1,6 +1,6 @@
 // Defaults, accessors, copies and owned masks of the read and write descriptions.
 #include "beck/tObject.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 #include "support/tScopedFaultInjection.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/streams/tDigitalDataSpecification.h"

@@ -2,7 +2,7 @@
 // classes are registered with the broker while the tests run.
 #pragma once
 
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 
 #include <gtest/gtest.h>
 

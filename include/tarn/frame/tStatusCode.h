@@ -5,8 +5,7 @@
 
 namespace nTARN100 {
 
-enum tStatusCode : i32
-{
+enum tStatusCode : i32 {
     kStatusSuccess = 0,
 
     // Versions
@@ -21,6 +20,7 @@ enum tStatusCode : i32
     kStatusReservedOptionSet = -50256,
     kStatusOutOfMemory = -50352,
     kStatusDispatcherChannelClosed = -50503,
+    kStatusLibraryInUse = -50003, // the last unload of a library whose objects are still alive
 
     // Broker and framework
     kStatusAbstractClass = -88306,

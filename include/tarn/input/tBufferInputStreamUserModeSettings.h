@@ -7,7 +7,7 @@
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
-#include "tarn/input/tBufferStreamUserModeSettings.h"
+#include "tarn/streams/tBufferStreamUserModeSettings.h"
 #include "wold/base/types.h"
 
 #include <string>

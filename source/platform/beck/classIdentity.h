@@ -123,7 +123,8 @@ public:                                                                         
     static ::nBECK100::tClassImplementation ___myClassImplementation;                              \
     static const ::nBECK100::tClass staticGetClass(i32& /*status*/) noexcept                       \
     {                                                                                              \
-        return ::nBECK100::tClass(&T::___myClassImplementation, nullptr);                          \
+        return ::nBECK100::tClass(&T::___myClassImplementation,                                    \
+                                  T::___myClassImplementation.getLibrary());                       \
     }
 
 #define NBECK_CONCRETE_BROKER_CLASS(T)                                                             \

@@ -45,22 +45,36 @@ inline void abstractDeleter(tObject* /*object*/, i32& status) noexcept
     status = tStatus2::mergeCodes(status, kStatusAbstractClass);
 }
 
+// library: the component the class belongs to, whose class values then hold it (see tLibrary).
+template <class C>
+i32 registerConcreteClass(const char* name, tLibrary* library) noexcept
+{
+    return C::___myClassImplementation.construct(name, &concreteFactory<C>, &concreteDeleter<C>,
+                                                 &C::___classID, library);
+}
+
+// A class of no component library: its values hold nothing.
 template <class C>
 i32 registerConcreteClass(const char* name) noexcept
 {
-    return C::___myClassImplementation.construct(name, &concreteFactory<C>, &concreteDeleter<C>,
-                                                 &C::___classID);
+    return registerConcreteClass<C>(name, nullptr);
+}
+
+template <class C>
+i32 registerAbstractClass(const char* name, tLibrary* library) noexcept
+{
+    const i32 code = C::___myClassImplementation.construct(name, &abstractFactory, &abstractDeleter,
+                                                           &C::___classID, library);
+    // A refused registration leaves the class as it was, free to register again.
+    if (code >= 0)
+        C::___myClassImplementation.setCreatable(false);
+    return code;
 }
 
 template <class C>
 i32 registerAbstractClass(const char* name) noexcept
 {
-    const i32 code = C::___myClassImplementation.construct(name, &abstractFactory, &abstractDeleter,
-                                                           &C::___classID);
-    // A refused registration leaves the class as it was, free to register again.
-    if (code >= 0)
-        C::___myClassImplementation.setCreatable(false);
-    return code;
+    return registerAbstractClass<C>(name, nullptr);
 }
 
 } // namespace nBECK100

@@ -82,7 +82,7 @@ tClass tClass::forName(const char* name, i32& status) noexcept
         status = tStatus2::mergeCodes(status, kStatusUnknownName);
         return tClass();
     }
-    return tClass(implementation, nullptr);
+    return tClass(implementation, implementation->getLibrary());
 }
 
 } // namespace nBECK100

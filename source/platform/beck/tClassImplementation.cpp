@@ -15,7 +15,7 @@ tClassImplementation::~tClassImplementation()
 }
 
 i32 tClassImplementation::construct(const char* name, tFactory factory, tDeleter deleter,
-                                    const void* classID) noexcept
+                                    const void* classID, tLibrary* library) noexcept
 {
     if (isConstructed())
         return -50001;
@@ -34,6 +34,7 @@ i32 tClassImplementation::construct(const char* name, tFactory factory, tDeleter
     _factory = factory;
     _deleter = deleter;
     _classID = classID;
+    _library = library;
 
     const i32 code = tClassRegistry::add(this);
     if (code < 0) {
@@ -46,6 +47,7 @@ i32 tClassImplementation::construct(const char* name, tFactory factory, tDeleter
         _factory = nullptr;
         _deleter = nullptr;
         _classID = nullptr;
+        _library = nullptr;
     }
     return code;
 }
@@ -60,6 +62,7 @@ void tClassImplementation::destroy() noexcept
     _factory = nullptr;
     _deleter = nullptr;
     _classID = nullptr;
+    _library = nullptr;
     _creatable = true;
 }
 

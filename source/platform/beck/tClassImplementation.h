@@ -6,6 +6,7 @@
 
 namespace nBECK100 {
 
+class tLibrary;
 class tObject;
 
 // An instance is a static object that exists, empty, for the life of its library: the library's
@@ -24,9 +25,10 @@ public:
 
     // Copies the name and registers the class. An empty, overlong or already registered name is
     // refused (the class stays unregistered and a diagnostic message says why): -50001 for a bad
-    // name, -88300 for a name in use, -50352 when the name cannot be copied.
-    i32 construct(const char* name, tFactory factory, tDeleter deleter,
-                  const void* classID) noexcept;
+    // name, -88300 for a name in use, -50352 when the name or the registry's entry cannot be
+    // allocated. library is the component the class belongs to (see tLibrary), or null.
+    i32 construct(const char* name, tFactory factory, tDeleter deleter, const void* classID,
+                  tLibrary* library = nullptr) noexcept;
     // Unregisters and forgets; nothing when not constructed.
     void destroy() noexcept;
 
@@ -35,6 +37,8 @@ public:
     tFactory getFactory() const noexcept { return _factory; }
     tDeleter getDeleter() const noexcept { return _deleter; }
     const void* getClassID() const noexcept { return _classID; }
+    // The library whose class values hold it; null for none.
+    tLibrary* getLibrary() const noexcept { return _library; }
     // Whether the factory may give objects (false for the refusing factory of an interface).
     bool isCreatable() const noexcept { return _creatable; }
     void setCreatable(bool creatable) noexcept { _creatable = creatable; }
@@ -46,6 +50,7 @@ private:
     tFactory _factory = nullptr;
     tDeleter _deleter = nullptr;
     const void* _classID = nullptr;
+    tLibrary* _library = nullptr;
     bool _creatable = true;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fell/iWriteable.h"
+#include "wold/base/types.h"
 
 namespace nTARN100 {
 
@@ -25,8 +26,16 @@ public:
     // the whole life of the process, before the library's load and after its unload as well.
     static tDefaultRecordDestination& getInertDestination() noexcept;
 
+    // The process-wide default destination of the loaded library: created by the library's load
+    // (0, or -50352 and nothing created), destroyed by its unload; null while not loaded.
+    static i32 createDefault() noexcept;
+    static void destroyDefault() noexcept;
+    static nFELL100::iWriteable<u8>* getDefault() noexcept;
+
 private:
     static tDefaultRecordDestination _inert;
+    static tDefaultRecordDestination* _default;
+    static u8* _defaultBlock; // the one-byte array the default destination refers to
 
     u8* _array;
 };

@@ -1,13 +1,12 @@
 // One request of a multi-record read.
 #include "tarn/streams/tRecordReadRequest.h"
 
-#include "frame/tLibraryFrame.h"
 #include "streams/tDefaultRecordDestination.h"
 
 namespace nTARN100 {
 
 tRecordReadRequest::tRecordReadRequest() noexcept
-    : _destination(tLibraryFrame::getDefaultRecordDestination())
+    : _destination(tDefaultRecordDestination::getDefault())
 {}
 
 tRecordReadRequest::tRecordReadRequest(tStatus2& /*status*/) noexcept : tRecordReadRequest() {}

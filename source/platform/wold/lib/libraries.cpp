@@ -132,6 +132,14 @@ void libUnload(iLib* library, i32* status) noexcept
         raise(status, code);
         return;
     }
+    if (loaded->getKind() == kLibKindComponent) {
+        code = static_cast<tComponentLib*>(loaded)->unload();
+        if (code < 0) {
+            loaded->link();
+            raise(status, code);
+            return;
+        }
+    }
     delete loaded;
 }
 

@@ -25,6 +25,10 @@ public:
 
     ~tComponentLib() override;
 
+    // Gives back this load: the last load of the library detaches and closes it, unless holds on
+    // it are alive (then kLibStatusInUse, and nothing changes). 0 otherwise.
+    i32 unload() noexcept;
+
     // A user-mode component has no dispatchers.
     tDispatcherChannel* openDispatcher(const char* name, u32 reserved1, u32 reserved2,
                                        i32* status) noexcept override;

@@ -1,5 +1,5 @@
 // The common settings of user-mode buffered streams.
-#include "tarn/input/tBufferStreamUserModeSettings.h"
+#include "tarn/streams/tBufferStreamUserModeSettings.h"
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"

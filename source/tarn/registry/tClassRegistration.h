@@ -3,7 +3,8 @@
 #pragma once
 
 #include "beck/tBrokerFactory.h"
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
+#include "tarn/frame/tStatusCode.h"
 
 #include <cstddef>
 
@@ -23,8 +24,7 @@ struct tClassName
     }
 };
 
-enum class tRegistrationKind
-{
+enum class tRegistrationKind {
     kConcrete, // the broker can create instances
     kAbstract, // the name is known, but its factory and deleter refuse (-88306)
 };
@@ -33,18 +33,26 @@ template <class C, tClassName tName, tRegistrationKind tKind>
 class tClassRegistration
 {
 public:
-    // Runs at load. A name already in use leaves the class unregistered (the broker reports it).
-    // When no terminator node can be had, the registration is taken back at once: a class that
-    // outlived the library's unload would leave the broker pointing into unmapped code.
-    static void initialize() noexcept
+    // Runs at load. A name already in use or refused as malformed leaves the class unregistered
+    // and the load goes on (the broker reports it); a registration that fails for want of memory
+    // fails the load with -50352. When no terminator node can be had, the registration is taken
+    // back at once and the load fails too: a class that outlived the library's unload would
+    // leave the broker pointing into unmapped code.
+    static i32 initialize() noexcept
     {
         _destroyed = false;
+        i32 code = kStatusSuccess;
         if constexpr (tKind == tRegistrationKind::kConcrete)
-            static_cast<void>(::nBECK100::registerConcreteClass<C>(tName.text));
+            code = ::nBECK100::registerConcreteClass<C>(tName.text, &tLibraryFrame::getLibrary());
         else
-            static_cast<void>(::nBECK100::registerAbstractClass<C>(tName.text));
-        if (tLibraryFrame::registerStaticTerminator(&terminate) != 0)
+            code = ::nBECK100::registerAbstractClass<C>(tName.text, &tLibraryFrame::getLibrary());
+        if (code == kStatusOutOfMemory)
+            return code;
+        if (tLibraryFrame::registerStaticTerminator(&terminate) != 0) {
             terminate();
+            return kStatusOutOfMemory;
+        }
+        return kStatusSuccess;
     }
 
     // Runs at unload; the destroyed bit makes a second call do nothing.

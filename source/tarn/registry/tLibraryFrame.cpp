@@ -1,12 +1,12 @@
 // Load and unload stages of the library.
-#include "frame/tLibraryFrame.h"
+#include "registry/tLibraryFrame.h"
 
 #include "beck/beckVersion.h"
 #include "brae/braeVersion.h"
 #include "cairn/cairnVersion.h"
-#include "frame/tStaticInitializerTable.h"
 #include "moss/mossVersion.h"
 #include "moss/tStatus2.h"
+#include "registry/tStaticInitializerTable.h"
 #include "scar/scarVersion.h"
 #include "streams/tDefaultRecordDestination.h"
 #include "tarn/frame/tStatusCode.h"
@@ -22,9 +22,9 @@ u32 tLibraryFrame::_loaded = 0;
 u32 tLibraryFrame::_attached = 0;
 u32 tLibraryFrame::_loadCounter = 0;
 u32 tLibraryFrame::_tableRan = 0;
+i32 tLibraryFrame::_failedLoadStatus = 0;
 tLibraryFrame::tTerminatorNode* tLibraryFrame::_terminators = nullptr;
-nFELL100::iWriteable<u8>* tLibraryFrame::_defaultRecordDestination = nullptr;
-u8* tLibraryFrame::_defaultRecordBlock = nullptr;
+constinit ::nBECK100::tLibrary tLibraryFrame::_library;
 
 namespace {
 
@@ -55,16 +55,24 @@ constexpr tSSVersion kWoldLowerBound(0x0162800Du);
 int tLibraryFrame::entryPoint(u32 reason) noexcept
 {
     switch (reason) {
-    case kReasonProcessAttach:
+    case kReasonProcessAttach: {
         _loaded = 0;
         _attached = 0;
-        if (dispatchLibraryEvent(kLibraryLoad) < 0)
+        _failedLoadStatus = 0;
+        i32 status = dispatchLibraryEvent(kLibraryLoad);
+        if (status < 0) {
+            _failedLoadStatus = status;
             return 0;
+        }
         _loaded = 1;
-        if (dispatchLibraryEvent(kProcessAttach) < 0)
+        status = dispatchLibraryEvent(kProcessAttach);
+        if (status < 0) {
+            _failedLoadStatus = status;
             return 0;
+        }
         _attached = 1;
         return 1;
+    }
     case kReasonProcessDetach:
         if (_attached != 0) {
             dispatchLibraryEvent(kProcessDetach);
@@ -90,7 +98,9 @@ i32 tLibraryFrame::dispatchLibraryEvent(tLibraryEvent event) noexcept
     i32 status = kStatusSuccess;
     switch (event) {
     case kLibraryLoad: {
-        runStaticInitializers();
+        status = runStaticInitializers();
+        if (status < 0)
+            return status; // nothing of the table is left registered
         checkDependencyVersions(status);
         const i32 hookStatus = onLibraryEvent(kLibraryLoad);
         status = tStatus2::mergeCodes(status, hookStatus);
@@ -114,31 +124,11 @@ i32 tLibraryFrame::dispatchLibraryEvent(tLibraryEvent event) noexcept
 
 i32 tLibraryFrame::onLibraryEvent(tLibraryEvent event) noexcept
 {
-    tStatus2 status;
-    if (event == kLibraryLoad) {
-        void* block = _memNewUsingCRT(1, 0, &status.codeRef());
-        void* object = block != nullptr
-                           ? _memNewUsingCRT(sizeof(tDefaultRecordDestination), 0, &status.codeRef())
-                           : nullptr;
-        if (object == nullptr) {
-            // The block is useless without its destination; keep nothing of a failed load.
-            _memDelete(block);
-        } else {
-            _defaultRecordBlock = static_cast<u8*>(block);
-            _defaultRecordDestination = new (object) tDefaultRecordDestination(_defaultRecordBlock);
-        }
-    } else if (event == kLibraryUnload) {
-        if (_defaultRecordDestination != nullptr) {
-            _defaultRecordDestination->~iWriteable();
-            _memDelete(_defaultRecordDestination);
-            _defaultRecordDestination = nullptr;
-        }
-        _memDelete(_defaultRecordBlock);
-        _defaultRecordBlock = nullptr;
-    }
-    const i32 code = status.getCode();
-    status.clear();
-    return code;
+    if (event == kLibraryLoad)
+        return tDefaultRecordDestination::createDefault();
+    if (event == kLibraryUnload)
+        tDefaultRecordDestination::destroyDefault();
+    return kStatusSuccess;
 }
 
 void tLibraryFrame::checkDependencyVersions(i32& status) noexcept
@@ -169,16 +159,26 @@ void tLibraryFrame::checkDependencyVersions(i32& status) noexcept
              kComponent, lower, upper, oldest, current);
 }
 
-void tLibraryFrame::runStaticInitializers() noexcept
+i32 tLibraryFrame::runStaticInitializers() noexcept
 {
     if (_loadCounter != 0) {
         ++_loadCounter;
-        return;
+        return kStatusSuccess;
     }
     _tableRan = 1;
     for (const auto* entry = tStaticInitializerTable::begin();
-         entry != tStaticInitializerTable::end(); ++entry)
-        (*entry)();
+         entry != tStaticInitializerTable::end(); ++entry) {
+        const i32 status = (*entry)();
+        if (status < 0) {
+            // A load with a class missing would look like success to every client; take back
+            // what the entries before registered and report the failure instead.
+            _runTerminatorList();
+            _loadCounter = 0;
+            _tableRan = 0;
+            return status;
+        }
+    }
+    return kStatusSuccess;
 }
 
 void tLibraryFrame::runStaticTerminators() noexcept
@@ -187,16 +187,21 @@ void tLibraryFrame::runStaticTerminators() noexcept
         decrementLoadCounter();
         return;
     }
+    _runTerminatorList();
+    // The counter's own terminator normally took it to 0 already; this keeps a later load able
+    // to start afresh in any case.
+    _loadCounter = 0;
+    _tableRan = 0;
+}
+
+void tLibraryFrame::_runTerminatorList() noexcept
+{
     while (_terminators != nullptr) {
         tTerminatorNode* node = _terminators;
         node->terminator();
         _terminators = node->next;
         _memDelete(node);
     }
-    // The counter's own terminator normally took it to 0 already; when that terminator could not
-    // be registered (no memory for its node), this keeps a later load able to start afresh.
-    _loadCounter = 0;
-    _tableRan = 0;
 }
 
 i32 tLibraryFrame::registerStaticTerminator(tTerminator terminator) noexcept
@@ -211,7 +216,17 @@ i32 tLibraryFrame::registerStaticTerminator(tTerminator terminator) noexcept
 
 nFELL100::iWriteable<u8>* tLibraryFrame::getDefaultRecordDestination() noexcept
 {
-    return _defaultRecordDestination;
+    return tDefaultRecordDestination::getDefault();
+}
+
+::nBECK100::tLibrary& tLibraryFrame::getLibrary() noexcept
+{
+    return _library;
+}
+
+i32 tLibraryFrame::getFailedLoadStatus() noexcept
+{
+    return _failedLoadStatus;
 }
 
 bool tLibraryFrame::isLoaded() noexcept
