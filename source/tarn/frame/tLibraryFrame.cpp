@@ -11,10 +11,8 @@
 #include "streams/tDefaultRecordDestination.h"
 #include "tarn/frame/tStatusCode.h"
 #include "wold/diag/ssprintf.h"
-#include "wold/memory/memory.h"
+#include "wold/memory/platformNew.h"
 #include "wold/version/woldVersion.h"
-
-#include <new>
 
 namespace nTARN100 {
 
@@ -116,25 +114,25 @@ i32 tLibraryFrame::onLibraryEvent(tLibraryEvent event) noexcept
 {
     tStatus2 status;
     if (event == kLibraryLoad) {
-        void* block = _memNewUsingCRT(1, 0, &status.codeRef());
-        void* object = block != nullptr
-                           ? _memNewUsingCRT(sizeof(tDefaultRecordDestination), 0, &status.codeRef())
-                           : nullptr;
-        if (object == nullptr) {
+        u8* block = platformNew<u8>(&status.codeRef());
+        tDefaultRecordDestination* destination =
+            block != nullptr ? platformNew<tDefaultRecordDestination>(&status.codeRef(), block)
+                             : nullptr;
+        if (destination == nullptr) {
             // The block is useless without its destination; keep nothing of a failed load.
-            _memDelete(block);
+            platformDelete(block);
         } else {
-            _defaultRecordBlock = static_cast<u8*>(block);
-            _defaultRecordDestination = new (object) tDefaultRecordDestination(_defaultRecordBlock);
+            _defaultRecordBlock = block;
+            _defaultRecordDestination = destination;
         }
     } else if (event == kLibraryUnload) {
         if (_defaultRecordDestination != nullptr) {
-            _defaultRecordDestination->~iWriteable();
-            _memDelete(_defaultRecordDestination);
+            // Made as a tDefaultRecordDestination: destroyed and freed as one.
+            auto* destination = static_cast<tDefaultRecordDestination*>(_defaultRecordDestination);
+            platformDelete(destination);
             _defaultRecordDestination = nullptr;
         }
-        _memDelete(_defaultRecordBlock);
-        _defaultRecordBlock = nullptr;
+        platformDelete(_defaultRecordBlock);
     }
     const i32 code = status.getCode();
     status.clear();
@@ -191,7 +189,7 @@ void tLibraryFrame::runStaticTerminators() noexcept
         tTerminatorNode* node = _terminators;
         node->terminator();
         _terminators = node->next;
-        _memDelete(node);
+        platformDelete(node);
     }
     // The counter's own terminator normally took it to 0 already; when that terminator could not
     // be registered (no memory for its node), this keeps a later load able to start afresh.
@@ -202,10 +200,10 @@ void tLibraryFrame::runStaticTerminators() noexcept
 i32 tLibraryFrame::registerStaticTerminator(tTerminator terminator) noexcept
 {
     i32 status = kStatusSuccess;
-    void* memory = _memNewUsingCRT(sizeof(tTerminatorNode), 0, &status);
-    if (memory == nullptr)
+    tTerminatorNode* node = platformNew<tTerminatorNode>(&status, _terminators, terminator);
+    if (node == nullptr)
         return 1;
-    _terminators = new (memory) tTerminatorNode{_terminators, terminator};
+    _terminators = node;
     return 0;
 }
 
