@@ -18,13 +18,24 @@
 template <class T>
 inline constexpr bool kPlatformOverAligned = alignof(T) > kMemMinimumAlignment;
 
+// Whether T can be made from the arguments without throwing: an aggregate is made with braces
+// (its members in order), any other type with its constructor.
+template <class T, class... tArguments>
+constexpr bool platformNewIsNoexcept() noexcept
+{
+    if constexpr (std::is_aggregate_v<T>)
+        return noexcept(T{std::declval<tArguments>()...});
+    else
+        return std::is_nothrow_constructible_v<T, tArguments...>;
+}
+
 // Constructs a T from arguments in a block of _memNewUsingCRT, aligned for T. Returns null and
 // constructs nothing when *status already holds an error or the allocation fails; the failure
 // (-50352) is merged into *status, and nothing stays allocated. status may be null.
 template <class T, class... tArguments>
 T* platformNew(i32* status, tArguments&&... arguments) noexcept
 {
-    static_assert(std::is_nothrow_constructible_v<T, tArguments&&...>,
+    static_assert(platformNewIsNoexcept<T, tArguments&&...>(),
                   "a failing constructor would leave the block behind");
     constexpr std::size_t kExtra = kPlatformOverAligned<T> ? alignof(T) + sizeof(void*) : 0;
     void* block = _memNewUsingCRT(sizeof(T) + kExtra, 0, status);
@@ -37,7 +48,10 @@ T* platformNew(i32* status, tArguments&&... arguments) noexcept
         memory = reinterpret_cast<void*>(aligned);
         std::memcpy(static_cast<u8*>(memory) - sizeof(void*), &block, sizeof(void*));
     }
-    return new (memory) T(std::forward<tArguments>(arguments)...);
+    if constexpr (std::is_aggregate_v<T>)
+        return new (memory) T{std::forward<tArguments>(arguments)...};
+    else
+        return new (memory) T(std::forward<tArguments>(arguments)...);
 }
 
 // Destroys an object of platformNew<T> (T being the type it was made as), frees its block and
