@@ -200,18 +200,9 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     if (_thread.joinable())
         _thread.join(); // a lingering thread of the previous buffer
     ::nTARN100::tBufferDescriptionBlock description;
-    in->rewind();
-    description.read(*in, status);
-    if (status.isFatal())
+    if (!description.take(*in, _pattern.getSampleBytes(), status))
         return;
-    const u32 recordBytes = _pattern.getSampleBytes();
-    if (description.sampleBytes != recordBytes || description.bufferBytes < recordBytes ||
-        description.bufferAddress == 0 || description.busyCellAAddress == 0 ||
-        description.busyCellBAddress == 0 || description.readPositionAddress == 0 ||
-        description.writePositionAddress == 0) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
-        return;
-    }
+    const u32 recordBytes = description.sampleBytes;
     using Block = ::nTARN100::tBufferDescriptionBlock;
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
@@ -219,9 +210,10 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     _buffer = Block::pointerAt<u8>(description.bufferAddress);
     _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
     _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
-    _readPosition = Block::pointerAt<::nBRAE100::tBufferPosition>(description.readPositionAddress);
+    _readPosition =
+        Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
     _writePosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.writePositionAddress);
+        Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
     _bufferSamples = description.bufferBytes / recordBytes;
     _protectUnread = description.protectUnread != 0;
     _state = kIdle;

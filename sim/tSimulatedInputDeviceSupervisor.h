@@ -7,7 +7,7 @@
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
-#include "tarn/input/tBufferDescriptionBlock.h"
+#include "tarn/streams/tBufferDescriptionBlock.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "wold/base/types.h"
 

@@ -146,3 +146,78 @@ TEST(tReadErrors, TimeStampsGiveTheFirstSamplesTimeAndThePeriod)
 }
 
 } // namespace
+
+// A read whose start the device has not reached delivers nothing, whatever the reference: the
+// samples at the read position before would not be the ones asked for. The device stops
+// advancing at sample 10 of a finite record with 100 pretrigger samples, so the reference
+// trigger is not known either.
+TEST(tReadErrors, AStartThatIsNeverReachedDeliversNothingAndKeepsTheReadPosition)
+{
+    auto stream = makeStream(1000);
+    auto device = makeFiniteDevice(1000);
+    makeFinite(stream, device, 1000, 100);
+    device.stallAtSample = 10;
+    tAcquisition acquisition(stream, device);
+    ASSERT_EQ(acquisition.getBuildStatus().getCode(), 0);
+    tStatus2 status;
+    acquisition.start(status);
+    ASSERT_TRUE(acquisition.waitForAcquired(10));
+
+    struct tCase
+    {
+        tReadLocation::tReference reference;
+        i32 code;
+    };
+    const tCase cases[] = {
+        {tReadLocation::kReadFromFirstSample, -200284},
+        {tReadLocation::kReadFromCurrentReadPosition, -200284},
+        {tReadLocation::kReadFromMostRecentSample, -200284},
+        // The trigger has not come: the start is not even known.
+        {tReadLocation::kReadFromReferenceTrigger, -200281},
+        {tReadLocation::kReadFromFirstPretriggerSample, -200281},
+    };
+    for (const tCase& c : cases) {
+        for (u32 timeoutMs : {0u, 80u}) {
+            SCOPED_TRACE(testing::Message()
+                         << "reference " << c.reference << ", " << timeoutMs << " ms");
+            const auto before = std::chrono::steady_clock::now();
+            auto read = acquisition.read(5, c.reference, 100, timeoutMs);
+            EXPECT_GE(std::chrono::steady_clock::now() - before,
+                      std::chrono::milliseconds(timeoutMs));
+            EXPECT_EQ(read.count, 0u);
+            EXPECT_EQ(read.status.getCode(), c.code) << read.status.toString();
+            EXPECT_EQ(entryValue(read.status, 6410), 10424 + static_cast<i64>(c.reference));
+            tStatus2 numberStatus;
+            EXPECT_EQ(acquisition.stream().getSampleNumber(
+                          0, tReadLocation::kReadFromCurrentReadPosition, 0, numberStatus),
+                      0u);
+            EXPECT_EQ(numberStatus.getCode(), 0);
+        }
+    }
+    // Nothing was consumed: the next read from the read position starts at sample 0.
+    auto next = acquisition.read(10, tReadLocation::kReadFromCurrentReadPosition, 0, 1000);
+    EXPECT_EQ(next.count, 10u);
+    EXPECT_EQ(next.status.getCode(), 0) << next.status.toString();
+    EXPECT_EQ(next.sample(0), 0u);
+    EXPECT_EQ(next.sample(9), 9u);
+}
+
+// A read that meets both a failed device and overwritten samples reports the device.
+TEST(tReadErrors, AFailedDevicesStatusWinsOverOverwrittenSamples)
+{
+    auto stream = makeStream(1000);
+    stream.overwriteMode = 1;
+    auto device = makeDevice();
+    device.freeRunning = 1;
+    device.failAtSample = 5000;
+    device.failStatus = -12345;
+    tAcquisition acquisition(stream, device);
+    ASSERT_EQ(acquisition.getBuildStatus().getCode(), 0);
+    tStatus2 status;
+    acquisition.start(status);
+    ASSERT_TRUE(acquisition.waitForAcquired(5000));
+
+    auto read = acquisition.read(6000, tReadLocation::kReadFromCurrentReadPosition, 0, kLongWaitMs);
+    EXPECT_EQ(read.count, 5000u);
+    EXPECT_EQ(read.status.getCode(), -12345) << read.status.toString();
+}

@@ -1,5 +1,5 @@
 // The stream synchronizer: the runtime's lock, then the stream lock, given back in reverse.
-#include "input/tBufferStreamSynchronizer.h"
+#include "streams/tBufferStreamSynchronizer.h"
 #include "wold/sync/syncObjects.h"
 
 #include <gtest/gtest.h>

@@ -226,8 +226,8 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
         if (!decided) {
             _publishBeforeBlocking(reach, status);
             tStatus2 waitStatus;
-            const tPartnerView partner = _readPartner(target, tBufferPosition::kWaitRefreshAndBlock,
-                                                      waitStatus);
+            const tPartnerView partner =
+                _readPartner(target, tBufferPosition::kWaitRefreshAndBlock, waitStatus);
             mergeError(status, waitStatus);
             // Later acquisitions of the transfer use what this read found.
             _cachedOtherPosition = partner.position;
@@ -310,8 +310,7 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
         return;
     const u64 own = getOwnPosition();
     const u64 reservedEnd = _reserveWindow != 0 ? own + _windowBytes : own;
-    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status,
-                              wake);
+    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status, wake);
     _lastPublishedPosition = own;
     if (_tracksHighWater()) {
         if (own < _highWaterMark) {
@@ -405,8 +404,10 @@ u64 tBufferAccessor::getReferencePosition(u32 anchor, i64 offset, u32 wait, tPar
     return status.isFatal() ? 0 : result;
 }
 
-i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept
+i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status, bool* reached) noexcept
 {
+    if (reached != nullptr)
+        *reached = false;
     if (status.isFatal() || _ownPosition == nullptr)
         return 0;
     tStatus2 local;
@@ -417,6 +418,7 @@ i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept
     }
     status.merge(local);
     const u64 own = getOwnPosition();
+    bool arrived = true;
     if (_boundedByPartner != 0 && _otherPosition != nullptr) {
         const u64 waitTarget = target > _otherPositionOffset ? target - _otherPositionOffset : 0;
         _publishBeforeBlocking(waitTarget + _otherPositionOffset, status);
@@ -426,7 +428,8 @@ i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept
             return 0;
         if (target > partner.position) {
             // The partner did not get there: stay. Without a partner status it was the time-out,
-            // which is not an error of the seek.
+            // which is not an error of the seek; the caller learns it through reached.
+            arrived = false;
             target = own;
             if (partner.statusCode != 0)
                 _raisePartnerStatus(status, kStatusPartnerFailed, partner.statusCode, __LINE__);
@@ -437,6 +440,8 @@ i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept
     _placeCursor(target, status);
     _windowBytes = 0;
     publishPosition(1, 1, status);
+    if (reached != nullptr)
+        *reached = arrived && status.isNotFatal();
     return static_cast<i64>(target - own);
 }
 

@@ -107,8 +107,10 @@ public:
     u64 getReferencePosition(u32 anchor, i64 offset, u32 wait, tPartnerView* partner,
                              tStatus2& status) noexcept;
     // Moves the own position to anchor + offset, waiting (bounded by the partner's time-out) for
-    // the partner to get there; returns the distance moved.
-    i64 seekTo(u32 anchor, i64 offset, tStatus2& status) noexcept;
+    // the partner to get there; returns the distance moved. A partner that does not get there
+    // leaves the own position where it was; reached, when given, tells whether the own position
+    // is now at anchor + offset (false also when the seek failed).
+    i64 seekTo(u32 anchor, i64 offset, tStatus2& status, bool* reached = nullptr) noexcept;
     // Bytes that can be transferred from anchor + offset without waiting.
     u32 getAvailableBytes(u32 anchor, i32 offset, tStatus2& status) noexcept;
     // The partner's record position (without offset); 223800 when its status is non-zero.
@@ -164,21 +166,20 @@ private:
     void _publishBeforeBlocking(u64 reach, tStatus2& status) noexcept;
     void _advanceCursor(u32 bytes, tStatus2& status) noexcept;
     void _placeCursor(u64 position, tStatus2& status) noexcept;
-    static void _raisePartnerStatus(tStatus2& status, i32 code, i32 partnerCode,
-                                    i32 line) noexcept;
+    static void _raisePartnerStatus(tStatus2& status, i32 code, i32 partnerCode, i32 line) noexcept;
 
-    tBufferPosition* _ownPosition = nullptr;   // not owned
-    tBufferPosition* _otherPosition = nullptr; // not owned
+    tBufferPosition* _ownPosition = nullptr;              // not owned
+    tBufferPosition* _otherPosition = nullptr;            // not owned
     const tCompositeMemBlockReference* _memory = nullptr; // the own position's memory
     tCompositeMemBlockReference::tCursor _cursor;
     u32 _otherPositionOffset = 0; // added to every position read from the partner
     u32 _bufferBytes = 0;
-    u32 _windowBytes = 0;         // bytes left in the current window
-    u64 _lapBase = 0;             // position of buffer offset 0 in the current lap
-    u64 _nextPublishPoint = 1;    // the own position is published on reaching it
-    u32 _aborted = 0;             // set by signalStatus
-    i32 _signalledStatus = 0;     // the status signalled, kept in later publications
-    u64 _highWaterMark = 0;       // highest position published (with high-water tracking)
+    u32 _windowBytes = 0;      // bytes left in the current window
+    u64 _lapBase = 0;          // position of buffer offset 0 in the current lap
+    u64 _nextPublishPoint = 1; // the own position is published on reaching it
+    u32 _aborted = 0;          // set by signalStatus
+    i32 _signalledStatus = 0;  // the status signalled, kept in later publications
+    u64 _highWaterMark = 0;    // highest position published (with high-water tracking)
     u64 _lastPublishedPosition = 0;
     u32 _checkLapped = 1;
     u32 _syncThreshold = 1;

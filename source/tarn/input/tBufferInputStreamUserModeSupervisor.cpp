@@ -7,23 +7,20 @@
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
 #include "scar/tGenericStatusDescription.h"
+#include "streams/tSupervisorBufferDescription.h"
+#include "streams/tSupervisorSynchronizedCall.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/streams/iStreamAttributes.h"
 #include "wold/lib/iLib.h"
 #include "wold/lib/libraries.h"
-#include "wold/memory/memory.h"
+#include "wold/memory/platformNew.h"
 #include "wold/sync/syncObjects.h"
-#include "wold/time/tTimerTimeWasterSleep.h"
 #include "wold/time/tWOLDSysInfo.h"
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 
 namespace nTARN100 {
 
@@ -36,44 +33,6 @@ using ::nBRAE100::tBufferPosition;
 
 constexpr i32 kStatusInvalidParameter = -50001;
 constexpr const char* kKernelLocation = "woldktp://localhost/tarnk";
-
-// Objects the supervisor creates come from the platform allocator. Its blocks are aligned to
-// kMemMinimumAlignment; a type that asks for more (the positions keep their record on a cache
-// line of its own) is placed within a larger block, whose start is kept just before the object.
-template <class T>
-constexpr bool kOverAligned = alignof(T) > kMemMinimumAlignment;
-
-template <class T, class... tArguments>
-T* platformNew(tStatus2& status, tArguments&&... arguments) noexcept
-{
-    if (status.isFatal())
-        return nullptr;
-    constexpr std::size_t kExtra = kOverAligned<T> ? alignof(T) + sizeof(void*) : 0;
-    void* block = _memNewUsingCRT(sizeof(T) + kExtra, 0, &status.codeRef());
-    if (block == nullptr)
-        return nullptr;
-    void* memory = block;
-    if constexpr (kOverAligned<T>) {
-        const auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
-        const std::uintptr_t aligned = (start + alignof(T) - 1) & ~(std::uintptr_t{alignof(T)} - 1);
-        memory = reinterpret_cast<void*>(aligned);
-        std::memcpy(static_cast<u8*>(memory) - sizeof(void*), &block, sizeof(void*));
-    }
-    return new (memory) T(std::forward<tArguments>(arguments)...);
-}
-
-template <class T>
-void platformDelete(T*& object) noexcept
-{
-    if (object == nullptr)
-        return;
-    void* block = object;
-    if constexpr (kOverAligned<T>)
-        std::memcpy(&block, reinterpret_cast<u8*>(object) - sizeof(void*), sizeof(void*));
-    object->~T();
-    _memDelete(block);
-    object = nullptr;
-}
 
 // The writer's own status carried by a 223800 or -223800, or the bare code when none rides on
 // it.
@@ -151,11 +110,11 @@ void tBufferInputStreamUserModeSupervisor::initialize(
             return;
     }
     if (_timer == nullptr)
-        _timer = platformNew<tTimeoutTimer>(status);
+        _timer = platformNew<tTimeoutTimer>(&status.codeRef());
     if (_timeout == nullptr && _timer != nullptr)
-        _timeout = platformNew<tTimeoutTimerAdapter>(status, _timer);
+        _timeout = platformNew<tTimeoutTimerAdapter>(&status.codeRef(), _timer);
     if (_accessor == nullptr)
-        _accessor = platformNew<tBufferAccessor>(status);
+        _accessor = platformNew<tBufferAccessor>(&status.codeRef());
     if (status.isFatal())
         return;
     deploy(settings, status);
@@ -233,7 +192,8 @@ void tBufferInputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveSe
         if (input->bufferUpdaterModeModified != 0 || _initialized == 0) {
             _deleteBufferUpdater();
             if (_bufferUpdaterMode == 2)
-                _bufferUpdater = platformNew<::nBRAE100::tBufferUpdaterProxy>(status, status);
+                _bufferUpdater =
+                    platformNew<::nBRAE100::tBufferUpdaterProxy>(&status.codeRef(), status);
         }
     }
 
@@ -277,31 +237,16 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
 
     _buffer.allocate(_bufferBytes, status, 0, 8);
     _writePosition =
-        platformNew<tBufferPosition>(status, tBufferPosition::kKindPolled,
+        platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
                                      static_cast<::nBRAE100::iTimerTimeout*>(_timeout), status);
     _readPosition =
-        platformNew<tBufferPosition>(status, tBufferPosition::kKindPolled,
+        platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
                                      static_cast<::nBRAE100::iTimerTimeout*>(nullptr), status);
     _readCancelled.store(0);
     _writeCancelled.store(0);
-    for (tSharedBusyCell*& cell : _busyCells)
-        cell = platformNew<tSharedBusyCell>(status);
+    _busyCells.allocate(status);
 
-    tBufferDescriptionBlock description;
-    description.streamLockHandleAddress = tBufferDescriptionBlock::addressOf(&lockHandle);
-    description.dispatcherArgument0 = _dispatcherArgument0;
-    description.dispatcherArgument1 = _dispatcherArgument1;
-    tStatus2 pointerStatus;
-    description.bufferAddress = tBufferDescriptionBlock::addressOf(
-        _buffer.isEmpty() ? nullptr : _buffer.getBlockPointer(0, pointerStatus));
-    description.bufferBytes = _bufferBytes;
-    description.sampleBytes = _sampleBytes;
-    description.busyCellAAddress = tBufferDescriptionBlock::addressOf(_busyCells[0]);
-    description.busyCellBAddress = tBufferDescriptionBlock::addressOf(_busyCells[1]);
-    description.readPositionAddress = tBufferDescriptionBlock::addressOf(_readPosition);
-    description.writePositionAddress = tBufferDescriptionBlock::addressOf(_writePosition);
-    description.updatesOwnPosition = _bufferUpdaterMode == 1 ? 1 : 0;
-    description.protectUnread = _protectUnread;
+    const tBufferDescriptionBlock description = _describeBuffer(lockHandle);
     description.write(block, status);
 
     if (status.isNotFatal() && _dispatcher != nullptr) {
@@ -334,17 +279,46 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
             // The dispatcher already holds the buffer: take it back before it is freed.
             tStatus2 local;
             _dispatcher->control(257, nullptr, nullptr, local);
-            _waitUntilDispatcherLetGo();
+            _busyCells.waitUntilPartnerLetGo();
         }
     }
     if (status.isFatal())
         _freeResources();
 }
 
+tBufferDescriptionBlock
+tBufferInputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHandle) const noexcept
+{
+    tSupervisorBufferDescription common;
+    common.streamLockHandle = &lockHandle;
+    common.buffer = &_buffer;
+    common.bufferBytes = _bufferBytes;
+    common.sampleBytes = _sampleBytes;
+    common.busyCells = &_busyCells;
+    common.streamPosition = _readPosition;
+    common.dispatcherPosition = _writePosition;
+    common.dispatcherArgument0 = _dispatcherArgument0;
+    common.dispatcherArgument1 = _dispatcherArgument1;
+    tBufferDescriptionBlock description = common.build();
+    // The input direction: the dispatcher writes, the stream reads.
+    description.updatesOwnPosition = _bufferUpdaterMode == 1 ? 1 : 0;
+    description.word12 = 1;
+    description.protectUnread = _protectUnread;
+    description.word14 = 1;
+    description.word15 = 1;
+    description.word16 = 1;
+    description.word17 = 1;
+    description.word18 = 0;
+    description.word19 = 1;
+    description.word20 = 1;
+    description.word21 = 0;
+    description.word22 = 1;
+    return description;
+}
+
 void tBufferInputStreamUserModeSupervisor::_freeResources() noexcept
 {
-    for (tSharedBusyCell*& cell : _busyCells)
-        platformDelete(cell);
+    _busyCells.free();
     if (_accessor != nullptr) {
         // A fresh accessor is the detached, reset one.
         _accessor->~tBufferAccessor();
@@ -366,25 +340,9 @@ void tBufferInputStreamUserModeSupervisor::releaseResource(tStatus2& status)
         if (local.getCode() != kStatusPartnerNothingToRelease)
             status.merge(local);
     }
-    _waitUntilDispatcherLetGo();
+    _busyCells.waitUntilPartnerLetGo();
     _running.store(0);
     _freeResources();
-}
-
-void tBufferInputStreamUserModeSupervisor::_waitUntilDispatcherLetGo() const noexcept
-{
-    // The dispatcher may still be finishing with the buffer: nothing is freed before it says
-    // that it let go. A dispatcher that never does keeps the buffer alive, not freed under it.
-    const tTimerTimeWasterSleep sleeper;
-    for (;;) {
-        bool busy = false;
-        for (const tSharedBusyCell* cell : _busyCells)
-            busy = busy || (cell != nullptr && cell->read() != 0);
-        if (!busy)
-            return;
-        i32 code = 0;
-        sleeper.sleep(kBusyPollMilliseconds, tTimerTimeUnit::kMilliseconds, &code);
-    }
 }
 
 // Controls and cancel.
@@ -590,14 +548,9 @@ u32 tBufferInputStreamUserModeSupervisor::readSamples(
     u32 /*readerID*/, u32 count, tReadLocation::tReference reference, i32 offset, u32 timeoutMs,
     ::nFELL100::iWriteable<u8>* destination, iStreamAttributes* attributes, tStatus2& status)
 {
-    if (_synchronizer.enter(1, status) == 0)
-        return 0;
-    const u32 result =
-        _readSamples(count, reference, offset, timeoutMs, destination, attributes, status);
-    tStatus2 leaveStatus;
-    _synchronizer.leave(1, leaveStatus);
-    status.merge(leaveStatus);
-    return result;
+    return tSupervisorSynchronizedCall::run(_synchronizer, status, [&]() noexcept {
+        return _readSamples(count, reference, offset, timeoutMs, destination, attributes, status);
+    });
 }
 
 u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
@@ -616,7 +569,8 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
         TARN_RAISE(status, kStatusInvalidParameter);
         return 0;
     }
-    // 1. The start time, once a sample has been acquired.
+    // The start time is taken as soon as a sample has been acquired, so that a read stamps its
+    // samples against the time the acquisition began rather than the time of the read.
     if (attributes != nullptr && _t0Taken.load() == 0) {
         tStatus2 local;
         if (_getAcquiredSampleCount(local) > 0)
@@ -625,156 +579,188 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
     if (status.isFatal())
         return 0;
 
-    // 3. One time-out for every wait of this read; none at all while not running.
+    // One time-out for every wait of this read; none at all while not running.
     _armTimer(timeoutMs, status);
-    // 4. Where the read starts.
     const tLocation location = _translate(reference, offset, status);
     if (status.isFatal()) {
         tStatus2 local;
         _stopTimer(local);
         return 0;
     }
+    tReadOutcome outcome;
+    if (_seekReadStart(location, outcome, status))
+        _transferSamples(count, *destination, outcome, status);
+    _stopTimer(status);
+    _reportRead(outcome, location, reference, offset, status);
 
-    bool noData = false;
-    bool beforeStart = false;
-    bool overwritten = false;
-    bool stop = false;
-    tStatus2 writer; // the writer's own status once it has finished or failed
+    const u32 samples = static_cast<u32>(outcome.bytes / _sampleBytes);
+    // A partial read still delivered its samples: they are stamped whatever the read reports.
+    if (attributes != nullptr)
+        _stampRead(samples, *attributes);
+    return samples;
+}
 
-    // 5. Seek, possibly waiting for the writer to get there.
+bool tBufferInputStreamUserModeSupervisor::_seekReadStart(const tLocation& location,
+                                                          tReadOutcome& outcome,
+                                                          tStatus2& status) noexcept
+{
+    // The seek waits, bounded by the read's time-out, for the writer to get to the start. One
+    // that does not get there leaves the read position where it was, and nothing is read: the
+    // samples from the position before would not be the ones asked for.
     tStatus2 seekStatus;
-    _accessor->seekTo(location.anchor, location.byteOffset, seekStatus);
-    bool goOn = false;
+    bool reached = false;
+    _accessor->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
     switch (seekStatus.getCode()) {
     case kStatusNoDataYet:
-        noData = true;
-        break;
+        outcome.end = tReadOutcome::kEndNotYetAcquired;
+        return false;
     case kStatusPositionBeforeStart:
-        beforeStart = true;
-        break;
+        outcome.end = tReadOutcome::kEndBeforeFirstSample;
+        return false;
     case kStatusPartnerFailed:
-        writer = writerStatusOf(seekStatus);
-        stop = true;
-        break;
+        // The writer stopped short of the start.
+        outcome.writer = writerStatusOf(seekStatus);
+        outcome.end = outcome.writer.isFatal() ? tReadOutcome::kEndWriterFailed
+                                               : tReadOutcome::kEndBeyondFinished;
+        return false;
     case kStatusPartnerFinished:
-        writer = writerStatusOf(seekStatus);
-        if (writer.isFatal() && location.anchor == tBufferAccessor::kAnchorPartnerFinal)
-            stop = true;
-        else
-            goOn = true;
+        outcome.writer = writerStatusOf(seekStatus);
+        if (outcome.writer.isFatal() && location.anchor == tBufferAccessor::kAnchorPartnerFinal) {
+            // A reference that a failed writer left behind is no reference.
+            outcome.end = tReadOutcome::kEndWriterFailed;
+            return false;
+        }
         break;
     case 0:
-        goOn = true;
         break;
     default:
         if (!isBenign(seekStatus.getCode()))
             status.merge(seekStatus);
-        goOn = status.isNotFatal();
         break;
     }
-
-    // 6. The transfer, in pieces of at most 32 bits of bytes.
-    u64 transferred = 0;
-    if (goOn && status.isNotFatal()) {
-        const u64 requested = u64{count} * _sampleBytes;
-        const u64 largestPiece = 0xFFFFFFFFull - 0xFFFFFFFFull % _sampleBytes;
-        tStatus2 readStatus;
-        while (transferred < requested) {
-            const u64 rest = requested - transferred;
-            const u32 piece = static_cast<u32>(rest < largestPiece ? rest : largestPiece);
-            const u32 moved = _accessor->readBytes(*destination, piece, readStatus);
-            transferred += moved;
-            if (moved < piece || readStatus.isFatal())
-                break;
-        }
-        if (isPartnerCode(readStatus.getCode()))
-            writer = writerStatusOf(readStatus);
-        // The writer's record tells whether it finished or failed even when this transfer saw
-        // nothing of it.
-        if (writer.isSuccess()) {
-            const i32 recorded = _writePosition->readRecord().statusCode;
-            if (recorded != 0)
-                writer.setCode(recorded);
-        }
-        switch (readStatus.getCode()) {
-        case kStatusDataOverwritten:
-            overwritten = true;
-            break;
-        case kStatusNoDataYet:
-            noData = true;
-            break;
-        default:
-            if (!isBenign(readStatus.getCode()))
-                status.merge(readStatus);
-            break;
-        }
-        if (transferred < requested && writer.isFatal()) {
-            stop = true;
-        } else if (transferred < requested && writer.isWarning() && !noData) {
-            // A finished writer: the rest lies beyond the end of the acquisition. This also
-            // holds for a read that got some but not all of its samples.
-            const u64 own = _accessor->getOwnPosition();
-            const u64 written = _writePosition->readRecord().position;
-            if (transferred > 0 || own >= written - written % _sampleBytes)
-                stop = true;
-        }
+    if (status.isFatal())
+        return false;
+    if (!reached) {
+        outcome.end = tReadOutcome::kEndNotYetAcquired;
+        return false;
     }
+    return true;
+}
 
-    // 7.
-    _stopTimer(status);
+void tBufferInputStreamUserModeSupervisor::_transferSamples(u32 count,
+                                                            ::nFELL100::iWriteable<u8>& destination,
+                                                            tReadOutcome& outcome,
+                                                            tStatus2& status) noexcept
+{
+    // In pieces of at most 32 bits of bytes, each a whole number of samples.
+    const u64 requested = u64{count} * _sampleBytes;
+    const u64 largestPiece = 0xFFFFFFFFull - 0xFFFFFFFFull % _sampleBytes;
+    tStatus2 readStatus;
+    while (outcome.bytes < requested) {
+        const u64 rest = requested - outcome.bytes;
+        const u32 piece = static_cast<u32>(rest < largestPiece ? rest : largestPiece);
+        const u32 moved = _accessor->readBytes(destination, piece, readStatus);
+        outcome.bytes += moved;
+        if (moved < piece || readStatus.isFatal())
+            break;
+    }
+    if (isPartnerCode(readStatus.getCode()))
+        outcome.writer = writerStatusOf(readStatus);
+    // The writer's record tells whether it finished or failed even when this transfer saw
+    // nothing of it.
+    if (outcome.writer.isSuccess()) {
+        const i32 recorded = _writePosition->readRecord().statusCode;
+        if (recorded != 0)
+            outcome.writer.setCode(recorded);
+    }
+    bool timedOut = false;
+    switch (readStatus.getCode()) {
+    case kStatusDataOverwritten:
+        outcome.overwritten = true;
+        break;
+    case kStatusNoDataYet:
+        timedOut = true;
+        break;
+    default:
+        if (!isBenign(readStatus.getCode()))
+            status.merge(readStatus);
+        break;
+    }
+    const bool isShort = outcome.bytes < requested;
+    if (isShort && outcome.writer.isFatal()) {
+        outcome.end = tReadOutcome::kEndWriterFailed;
+    } else if (timedOut) {
+        outcome.end = tReadOutcome::kEndNotYetAcquired;
+    } else if (isShort && outcome.writer.isWarning()) {
+        // A finished writer: the rest lies beyond the end of the acquisition. This also holds
+        // for a read that got some but not all of its samples.
+        const u64 own = _accessor->getOwnPosition();
+        const u64 written = _writePosition->readRecord().position;
+        if (outcome.bytes > 0 || own >= written - written % _sampleBytes)
+            outcome.end = tReadOutcome::kEndBeyondFinished;
+    }
+}
 
-    // 8. Report.
-    if (stop && writer.isFatal()) {
-        status.merge(writer);
-    } else if (stop && writer.isWarning() && !noData) {
+void tBufferInputStreamUserModeSupervisor::_reportRead(const tReadOutcome& outcome,
+                                                       const tLocation& location,
+                                                       tReadLocation::tReference reference,
+                                                       i32 offset, tStatus2& status) noexcept
+{
+    switch (outcome.end) {
+    case tReadOutcome::kEndComplete:
+        break;
+    case tReadOutcome::kEndWriterFailed:
+        status.merge(outcome.writer);
+        break;
+    case tReadOutcome::kEndBeyondFinished: {
         tStatus2 local;
         const u64 requestedSample = _getSampleNumber(reference, offset, local);
         _raiseRead(status, kStatusReadBeyondFinishedAcquisition, reference, offset,
                    &requestedSample, __LINE__);
+        break;
     }
-    if (noData) {
-        if (!isRunning())
+    case tReadOutcome::kEndNotYetAcquired:
+        if (!isRunning()) {
             _raiseRead(status, kStatusReadNoDataNotRunning, reference, offset, nullptr, __LINE__);
-        else if (location.anchor == tBufferAccessor::kAnchorPartnerFinal) {
+        } else if (location.anchor == tBufferAccessor::kAnchorPartnerFinal) {
+            // The reference itself is not known yet.
             tGenericStatusDescription description;
             description.setAttributeAndCorrespondingValue(
                 kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
             TARN_RAISE_WITH(status, kStatusReadReferenceUnknown, &description);
-        } else
+        } else {
             _raiseRead(status, kStatusReadTimedOut, reference, offset, nullptr, __LINE__);
-    }
-    if (beforeStart)
+        }
+        break;
+    case tReadOutcome::kEndBeforeFirstSample:
         _raiseRead(status, kStatusReadBeforeFirstSample, reference, offset, nullptr, __LINE__);
-    if (overwritten)
-        _raiseRead(status, kStatusReadOverwritten, reference, offset, nullptr, __LINE__);
-
-    // 9.
-    const u32 result = static_cast<u32>(transferred / _sampleBytes);
-
-    // 10. Time stamps: the time of the first sample delivered and the sample period. They are
-    // stamped whatever the read reports, since a partial read still delivered its samples.
-    if (attributes != nullptr) {
-        if (_t0Taken.load() == 0)
-            _takeStartTime();
-        const u64 readSample = _accessor->getOwnPosition() / _sampleBytes;
-        tStatus2 local;
-        attributes->setT0(_startTime + _activeDt * (readSample - result), local);
-        attributes->setDT(_activeDt, local);
+        break;
     }
-    return result;
+    // Under the merge rule an error of the end above stays: a failed writer's status wins over
+    // samples that were overwritten on the way.
+    if (outcome.overwritten)
+        _raiseRead(status, kStatusReadOverwritten, reference, offset, nullptr, __LINE__);
+}
+
+void tBufferInputStreamUserModeSupervisor::_stampRead(u32 samples,
+                                                      iStreamAttributes& attributes) noexcept
+{
+    // The time of the first sample delivered and the sample period.
+    if (_t0Taken.load() == 0)
+        _takeStartTime();
+    const u64 readSample = _accessor->getOwnPosition() / _sampleBytes;
+    tStatus2 local;
+    attributes.setT0(_startTime + _activeDt * (readSample - samples), local);
+    attributes.setDT(_activeDt, local);
 }
 
 u64 tBufferInputStreamUserModeSupervisor::getSampleNumber(u32 /*readerID*/,
                                                           tReadLocation::tReference reference,
                                                           i32 offset, tStatus2& status)
 {
-    if (_synchronizer.enter(1, status) == 0)
-        return 0;
-    const u64 result = _getSampleNumber(reference, offset, status);
-    tStatus2 leaveStatus;
-    _synchronizer.leave(1, leaveStatus);
-    status.merge(leaveStatus);
-    return result;
+    return tSupervisorSynchronizedCall::run(_synchronizer, status, [&]() noexcept {
+        return _getSampleNumber(reference, offset, status);
+    });
 }
 
 u64 tBufferInputStreamUserModeSupervisor::_getSampleNumber(tReadLocation::tReference reference,
@@ -814,13 +800,9 @@ u32 tBufferInputStreamUserModeSupervisor::getAvailableSamples(u32 /*readerID*/,
                                                               tReadLocation::tReference reference,
                                                               i32 offset, tStatus2& status)
 {
-    if (_synchronizer.enter(1, status) == 0)
-        return 0;
-    const u32 result = _getAvailableSamples(reference, offset, status);
-    tStatus2 leaveStatus;
-    _synchronizer.leave(1, leaveStatus);
-    status.merge(leaveStatus);
-    return result;
+    return tSupervisorSynchronizedCall::run(_synchronizer, status, [&]() noexcept {
+        return _getAvailableSamples(reference, offset, status);
+    });
 }
 
 u32 tBufferInputStreamUserModeSupervisor::_getAvailableSamples(tReadLocation::tReference reference,
@@ -858,13 +840,8 @@ u32 tBufferInputStreamUserModeSupervisor::_getAvailableSamples(tReadLocation::tR
 
 u64 tBufferInputStreamUserModeSupervisor::getAcquiredSampleCount(tStatus2& status)
 {
-    if (_synchronizer.enter(1, status) == 0)
-        return 0;
-    const u64 result = _getAcquiredSampleCount(status);
-    tStatus2 leaveStatus;
-    _synchronizer.leave(1, leaveStatus);
-    status.merge(leaveStatus);
-    return result;
+    return tSupervisorSynchronizedCall::run(
+        _synchronizer, status, [&]() noexcept { return _getAcquiredSampleCount(status); });
 }
 
 u64 tBufferInputStreamUserModeSupervisor::_getAcquiredSampleCount(tStatus2& status) noexcept

@@ -6,14 +6,15 @@
 #include "brae/tBufferPosition.h"
 #include "brae/tBufferUpdaterProxy.h"
 #include "brae/tCompositeMemBlockReference.h"
-#include "input/tBufferStreamSynchronizer.h"
+#include "streams/tBufferStreamSynchronizer.h"
 #include "input/tTimeoutTimer.h"
 #include "input/tTimeoutTimerAdapter.h"
 #include "moss/tStatus2.h"
+#include "streams/tSupervisorBusyCells.h"
 #include "tarn/export.h"
-#include "tarn/input/tBufferDescriptionBlock.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
+#include "tarn/streams/tBufferDescriptionBlock.h"
 #include "wold/base/types.h"
 #include "wold/time/tSSTimeAbsolute.h"
 #include "wold/time/tSSTimeValue.h"
@@ -58,7 +59,7 @@ public:
     // A read time-out without limit, in milliseconds.
     static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
     // The interval at which releaseResource looks at the busy cells again.
-    static constexpr u64 kBusyPollMilliseconds = 30;
+    static constexpr u64 kBusyPollMilliseconds = tSupervisorBusyCells::kPollMilliseconds;
     // Attributes of the read errors' descriptions.
     static constexpr u32 kAttributeSampleNumber = 190;
     static constexpr u32 kAttributeReference = 6410;
@@ -77,7 +78,11 @@ public:
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
     // -89000 for settings of another class, -50256 for a reserved option, -50001 for a buffer
     // geometry that cannot work (0-byte samples, a buffer of 0 samples, or more than 0xFFFFFFFF
-    // bytes); with an error nothing of the buffer configuration changes.
+    // bytes). The timing and record geometry (rate, sample count, pretrigger samples) are applied
+    // before any check. With -89000 or -50001 nothing of the buffer configuration changes; with
+    // -50256 the buffer geometry, dispatcher, overwrite and updater modes and dispatcher
+    // arguments have already been applied, while the buffer updater and what is derived from
+    // them (getProtectUnread, getSyncThreshold) are left as they were.
     void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
     void reserveResource(tStatus2& status) override;
@@ -130,6 +135,25 @@ private:
         i64 byteOffset = 0;
     };
 
+    // What the seek and the transfer of one read met; _reportRead turns it into the read's
+    // status.
+    struct tReadOutcome
+    {
+        enum tEnd : u32 {
+            kEndComplete,          // nothing kept the read from the samples it asked for
+            kEndNotYetAcquired,    // the start or the rest was not there in time (or not running)
+            kEndBeforeFirstSample, // the start lies before sample 0
+            kEndWriterFailed,      // the writer failed before the read got its samples
+            kEndBeyondFinished,    // the rest lies beyond the end of a finished acquisition
+        };
+        tEnd end = kEndComplete;
+        // Some samples were overwritten before they were read; reported unless the end is an
+        // error of its own.
+        bool overwritten = false;
+        tStatus2 writer; // the writer's own status once it has finished or failed
+        u64 bytes = 0;   // delivered
+    };
+
     // The operations themselves, run inside the synchronizer.
     u32 _readSamples(u32 count, tReadLocation::tReference reference, i32 offset, u32 timeoutMs,
                      ::nFELL100::iWriteable<u8>* destination, iStreamAttributes* attributes,
@@ -142,14 +166,23 @@ private:
 
     tLocation _translate(tReadLocation::tReference reference, i32 offset,
                          tStatus2& status) const noexcept;
+    // The steps of a read: move the read position to the start (true when the transfer may
+    // follow), move the samples, and turn the outcome into the read's status and time stamps.
+    bool _seekReadStart(const tLocation& location, tReadOutcome& outcome,
+                        tStatus2& status) noexcept;
+    void _transferSamples(u32 count, ::nFELL100::iWriteable<u8>& destination, tReadOutcome& outcome,
+                          tStatus2& status) noexcept;
+    void _reportRead(const tReadOutcome& outcome, const tLocation& location,
+                     tReadLocation::tReference reference, i32 offset, tStatus2& status) noexcept;
+    void _stampRead(u32 samples, iStreamAttributes& attributes) noexcept;
+    // The words of the buffer description that are the input direction's own.
+    tBufferDescriptionBlock _describeBuffer(const tSyncHandle& lockHandle) const noexcept;
     void _takeStartTime() noexcept;
     void _armTimer(u32 timeoutMs, tStatus2& status) noexcept;
     void _stopTimer(tStatus2& status) noexcept;
     void _raiseRead(tStatus2& status, i32 code, tReadLocation::tReference reference, i32 offset,
                     const u64* sampleNumber, i32 line) const noexcept;
     void _freeResources() noexcept;
-    // Polls the busy cells every kBusyPollMilliseconds until both are 0.
-    void _waitUntilDispatcherLetGo() const noexcept;
     void _deleteBufferUpdater() noexcept;
     // Errors of the buffer geometry in the settings; nothing is applied when it fails.
     bool _checkGeometry(const tBufferInputStreamUserModeSettings& settings,
@@ -198,7 +231,7 @@ private:
     // A cancel status was stored in that position; cleared by the next arm.
     std::atomic<u32> _readCancelled{0};
     std::atomic<u32> _writeCancelled{0};
-    tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // owned, shared with the dispatcher
+    tSupervisorBusyCells _busyCells; // shared with the dispatcher
 };
 
 } // namespace nTARN100

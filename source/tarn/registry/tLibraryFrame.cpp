@@ -11,10 +11,8 @@
 #include "streams/tDefaultRecordDestination.h"
 #include "tarn/frame/tStatusCode.h"
 #include "wold/diag/ssprintf.h"
-#include "wold/memory/memory.h"
+#include "wold/memory/platformNew.h"
 #include "wold/version/woldVersion.h"
-
-#include <new>
 
 namespace nTARN100 {
 
@@ -200,17 +198,17 @@ void tLibraryFrame::_runTerminatorList() noexcept
         tTerminatorNode* node = _terminators;
         node->terminator();
         _terminators = node->next;
-        _memDelete(node);
+        platformDelete(node);
     }
 }
 
 i32 tLibraryFrame::registerStaticTerminator(tTerminator terminator) noexcept
 {
     i32 status = kStatusSuccess;
-    void* memory = _memNewUsingCRT(sizeof(tTerminatorNode), 0, &status);
-    if (memory == nullptr)
+    tTerminatorNode* node = platformNew<tTerminatorNode>(&status, _terminators, terminator);
+    if (node == nullptr)
         return 1;
-    _terminators = new (memory) tTerminatorNode{_terminators, terminator};
+    _terminators = node;
     return 0;
 }
 

@@ -2,9 +2,7 @@
 #include "streams/tDefaultRecordDestination.h"
 
 #include "moss/tStatus2.h"
-#include "wold/memory/memory.h"
-
-#include <new>
+#include "wold/memory/platformNew.h"
 
 namespace nTARN100 {
 
@@ -15,16 +13,15 @@ u8* tDefaultRecordDestination::_defaultBlock = nullptr;
 i32 tDefaultRecordDestination::createDefault() noexcept
 {
     tStatus2 status;
-    void* block = _memNewUsingCRT(1, 0, &status.codeRef());
-    void* object = block != nullptr
-                       ? _memNewUsingCRT(sizeof(tDefaultRecordDestination), 0, &status.codeRef())
-                       : nullptr;
-    if (object == nullptr) {
+    u8* block = platformNew<u8>(&status.codeRef());
+    tDefaultRecordDestination* destination =
+        platformNew<tDefaultRecordDestination>(&status.codeRef(), block);
+    if (destination == nullptr) {
         // The block is useless without its destination; keep nothing of a failed load.
-        _memDelete(block);
+        platformDelete(block);
     } else {
-        _defaultBlock = static_cast<u8*>(block);
-        _default = new (object) tDefaultRecordDestination(_defaultBlock);
+        _defaultBlock = block;
+        _default = destination;
     }
     const i32 code = status.getCode();
     status.clear();
@@ -33,13 +30,8 @@ i32 tDefaultRecordDestination::createDefault() noexcept
 
 void tDefaultRecordDestination::destroyDefault() noexcept
 {
-    if (_default != nullptr) {
-        _default->~tDefaultRecordDestination();
-        _memDelete(_default);
-        _default = nullptr;
-    }
-    _memDelete(_defaultBlock);
-    _defaultBlock = nullptr;
+    platformDelete(_default);
+    platformDelete(_defaultBlock);
 }
 
 nFELL100::iWriteable<u8>* tDefaultRecordDestination::getDefault() noexcept

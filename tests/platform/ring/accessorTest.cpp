@@ -156,9 +156,9 @@ TEST(AccessorGranularity, SixByteSamples)
     ring.publishWriter(100, 100);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 96u);
     EXPECT_EQ(ring.reader.acquireWindow(1000, 1, status), 96u);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -5, 0, nullptr,
-                                               status),
-              90u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -5, 0, nullptr, status),
+        90u);
 
     tRingHarness unbounded({1200}, true, 6, 0);
     unbounded.reader.setBoundedByPartner(0, unbounded.status);
@@ -189,28 +189,27 @@ TEST(AccessorReference, AnchorsAndOffsets)
     tRingHarness ring({1000});
     tStatus2& status = ring.status;
     ring.publishWriter(700, 700);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, -1, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, -1, 0, nullptr, status), 0u);
     EXPECT_EQ(status.getCode(), -50007);
     status.clear();
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -700, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -700, 0, nullptr, status),
+        0u);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -701, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -701, 0, nullptr, status),
+        0u);
     EXPECT_EQ(status.getCode(), -50007);
     status.clear();
-    EXPECT_EQ(ring.writer.getReferencePosition(tBufferAccessor::kAnchorPartner, 0, 0, nullptr,
-                                               status),
-              1000u)
+    EXPECT_EQ(
+        ring.writer.getReferencePosition(tBufferAccessor::kAnchorPartner, 0, 0, nullptr, status),
+        1000u)
         << "a writer sees its reader one buffer on";
 
     tBufferAccessor::tPartnerView partner;
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 0,
-                                               &partner, status),
+    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 0, &partner,
+                                               status),
               0u);
     EXPECT_EQ(status.getCode(), 50400) << "not final yet, and no waiting";
     EXPECT_EQ(partner.position, 700u);
@@ -223,8 +222,8 @@ TEST(AccessorReference, AnchorsAndOffsets)
     EXPECT_EQ(status.getCode(), 0);
 
     ring.publishWriter(800, 800, -42);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 1,
-                                               nullptr, status),
+    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 1, nullptr,
+                                               status),
               0u);
     EXPECT_EQ(status.getCode(), -223800);
     EXPECT_EQ(embeddedCode(status), -42);
@@ -237,16 +236,16 @@ TEST(AccessorReference, LappedReferencesMoveForwardByWholeBuffers)
     ring.reader.setKeepLappedReferences(0, status);
     ring.publishWriter(3500, 3500);
     // 3500 - 1000 = 2500 is the oldest byte still there; 100 + 3 buffers = 3100.
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr,
-                                               status),
-              2500u + 600u);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 2500, 0, nullptr,
-                                               status),
-              2500u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr, status),
+        2500u + 600u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 2500, 0, nullptr, status),
+        2500u);
     ring.reader.setKeepLappedReferences(1, status);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr,
-                                               status),
-              100u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr, status),
+        100u);
 }
 
 TEST(AccessorSeek, BeyondTheWrittenDataWithNoTimeStaysAndReportsNothing)
@@ -261,6 +260,42 @@ TEST(AccessorSeek, BeyondTheWrittenDataWithNoTimeStaysAndReportsNothing)
     EXPECT_EQ(ring.reader.seekTo(tBufferAccessor::kAnchorOwn, -20, status), -20);
     EXPECT_EQ(ring.reader.getOwnPosition(), 40u);
     EXPECT_EQ(ring.readPosition.readRecord().position, 40u);
+}
+
+TEST(AccessorSeek, ReachedTellsWhetherTheOwnPositionGotToTheTarget)
+{
+    tRingHarness ring({1000});
+    tStatus2& status = ring.status;
+    ring.publishWriter(100, 100);
+    struct tCase
+    {
+        u32 anchor;
+        i64 offset;
+        bool reached;
+        u64 own; // the own position afterwards
+    };
+    const tCase cases[] = {
+        {tBufferAccessor::kAnchorZero, 500, false, 0},
+        {tBufferAccessor::kAnchorZero, 0, true, 0},
+        {tBufferAccessor::kAnchorOwn, 200, false, 0},
+        {tBufferAccessor::kAnchorZero, 60, true, 60},
+        {tBufferAccessor::kAnchorOwn, 0, true, 60},
+        {tBufferAccessor::kAnchorPartner, 1, false, 60},
+        {tBufferAccessor::kAnchorPartner, 0, true, 100},
+    };
+    for (const tCase& c : cases) {
+        bool reached = !c.reached;
+        ring.reader.seekTo(c.anchor, c.offset, status, &reached);
+        EXPECT_EQ(reached, c.reached) << c.anchor << " " << c.offset;
+        EXPECT_EQ(ring.reader.getOwnPosition(), c.own) << c.anchor << " " << c.offset;
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    // A partner that stopped short: an error, and not reached.
+    ring.publishWriter(100, 100, -7);
+    bool reached = true;
+    ring.reader.seekTo(tBufferAccessor::kAnchorZero, 500, status, &reached);
+    EXPECT_FALSE(reached);
+    EXPECT_LT(status.getCode(), 0);
 }
 
 TEST(AccessorSeek, PartnerThatStoppedShortIsAnErrorWithItsStatus)

@@ -1,5 +1,5 @@
-// The buffer description that an input stream hands its dispatcher with control 256, and the
-// busy cells through which the dispatcher says that it still uses the buffer.
+// The buffer description that a buffered stream (input or output) hands its dispatcher with
+// control 256, and the busy cells through which the dispatcher says that it still uses the buffer.
 #pragma once
 
 #include "cairn/iControlParameterBlock.h"
@@ -45,40 +45,44 @@ struct tSharedBusyCell
 static_assert(sizeof(tSharedBusyCell) == 12 && std::is_standard_layout_v<tSharedBusyCell>,
               "a busy cell is three u32 words shared with the dispatcher");
 
-// The buffer description: 22 words, in this order. The six addresses are written and read at
-// full pointer width (64 bits) in their places among the u32 words, so that the partner resolves
-// them exactly; every other word is a u32. The block carries the values in the host's byte
-// order, one after the other, which for this order is also the natural layout of the struct
-// (no padding), so the struct and the block agree byte for byte.
+// The buffer description: 22 words, in this order, the same for both directions. The six
+// addresses are written and read at full pointer width (64 bits) in their places among the u32
+// words, so that the partner resolves them exactly; every other word is a u32. The block carries
+// the values in the host's byte order, one after the other, which for this order is also the
+// natural layout of the struct (no padding), so the struct and the block agree byte for byte.
+//
+// The words that differ by direction (11, 12 and 13 to 22) start at 0 here; each stream sets its
+// own values for them before it writes the block.
 struct tBufferDescriptionBlock
 {
-    u64 streamLockHandleAddress = 0; //  1: the lock's tSyncHandle, valid only during the call
-    u32 dispatcherArgument0 = 0;     //  2
-    u32 dispatcherArgument1 = 0;     //  3
-    u64 bufferAddress = 0;           //  4: the circular buffer
-    u32 bufferBytes = 0;             //  5
-    u32 sampleBytes = 0;             //  6: bytes of one sample record
-    u64 busyCellAAddress = 0;        //  7: a tSharedBusyCell
-    u64 busyCellBAddress = 0;        //  8: a tSharedBusyCell
-    u64 readPositionAddress = 0;     //  9: the stream's nBRAE100::tBufferPosition
-    u64 writePositionAddress = 0;    // 10: the dispatcher's nBRAE100::tBufferPosition
-    u32 updatesOwnPosition = 0;      // 11: 1 when the dispatcher itself keeps its position current
-    u32 word12 = 1;                  // 12
-    u32 protectUnread = 1;           // 13: 1 when unread samples must not be overwritten
-    u32 word14 = 1;                  // 14 to 17
-    u32 word15 = 1;
-    u32 word16 = 1;
-    u32 word17 = 1;
+    u64 streamLockHandleAddress = 0;   //  1: the lock's tSyncHandle, valid only during the call
+    u32 dispatcherArgument0 = 0;       //  2
+    u32 dispatcherArgument1 = 0;       //  3
+    u64 bufferAddress = 0;             //  4: the circular buffer
+    u32 bufferBytes = 0;               //  5
+    u32 sampleBytes = 0;               //  6: bytes of one sample record
+    u64 busyCellAAddress = 0;          //  7: a tSharedBusyCell
+    u64 busyCellBAddress = 0;          //  8: a tSharedBusyCell
+    u64 streamPositionAddress = 0;     //  9: the stream's nBRAE100::tBufferPosition
+    u64 dispatcherPositionAddress = 0; // 10: the dispatcher's nBRAE100::tBufferPosition
+    u32 updatesOwnPosition = 0; // 11: 1 when the dispatcher itself keeps its position current
+    u32 word12 = 0;             // 12
+    u32 protectUnread = 0;      // 13: 1 when unread samples must not be overwritten
+    u32 word14 = 0;             // 14 to 17
+    u32 word15 = 0;
+    u32 word16 = 0;
+    u32 word17 = 0;
     u32 word18 = 0; // 18
-    u32 word19 = 1; // 19, 20
-    u32 word20 = 1;
+    u32 word19 = 0; // 19, 20
+    u32 word20 = 0;
     u32 word21 = 0; // 21
-    u32 word22 = 1; // 22
+    u32 word22 = 0; // 22
 
     static constexpr u32 kWordCount = 22;
     static constexpr u32 kAddressWordCount = 6;
     // 16 u32 words and 6 addresses of 8 bytes.
     static constexpr u32 kBytes = (kWordCount - kAddressWordCount) * 4 + kAddressWordCount * 8;
+    static constexpr i32 kStatusUnusable = -50001;
 
     // Writes the words in order into block (which must hold kBytes from its cursor).
     void write(::nGILL100::iControlParameterBlock& block, tStatus2& status) const noexcept
@@ -91,13 +95,14 @@ struct tBufferDescriptionBlock
         block.writeU32(sampleBytes, status);
         block.writeU64(busyCellAAddress, status);
         block.writeU64(busyCellBAddress, status);
-        block.writeU64(readPositionAddress, status);
-        block.writeU64(writePositionAddress, status);
+        block.writeU64(streamPositionAddress, status);
+        block.writeU64(dispatcherPositionAddress, status);
         for (u32 word : {updatesOwnPosition, word12, protectUnread, word14, word15, word16, word17,
                          word18, word19, word20, word21, word22})
             block.writeU32(word, status);
     }
-    // Reads the words in the same order; the partner's side.
+    // Reads the words in the same order from the block's cursor; a block too short for them
+    // fails with the block's error.
     void read(::nGILL100::iControlParameterBlock& block, tStatus2& status) noexcept
     {
         streamLockHandleAddress = block.readU64(status);
@@ -108,13 +113,39 @@ struct tBufferDescriptionBlock
         sampleBytes = block.readU32(status);
         busyCellAAddress = block.readU64(status);
         busyCellBAddress = block.readU64(status);
-        readPositionAddress = block.readU64(status);
-        writePositionAddress = block.readU64(status);
+        streamPositionAddress = block.readU64(status);
+        dispatcherPositionAddress = block.readU64(status);
         for (u32* word : {&updatesOwnPosition, &word12, &protectUnread, &word14, &word15, &word16,
                           &word17, &word18, &word19, &word20, &word21, &word22})
             *word = block.readU32(status);
     }
 
+    // The dispatcher's side: reads the description from the block's start and accepts it only
+    // when it describes a buffer that holds at least one record of recordBytes (which must not be
+    // 0), with every address present and the busy cells aligned for their atomics. Nothing the
+    // addresses point at is touched. false, with kStatusUnusable unless the read itself failed,
+    // for a description that must not be used.
+    bool take(::nGILL100::iControlParameterBlock& block, u32 recordBytes, tStatus2& status) noexcept
+    {
+        if (status.isFatal())
+            return false;
+        block.rewind();
+        read(block, status);
+        if (status.isFatal())
+            return false;
+        const bool usable = recordBytes != 0 && sampleBytes == recordBytes &&
+                            bufferBytes >= recordBytes && bufferAddress != 0 &&
+                            isCellAddress(busyCellAAddress) && isCellAddress(busyCellBAddress) &&
+                            streamPositionAddress != 0 && dispatcherPositionAddress != 0;
+        if (!usable)
+            status.raiseCode(kStatusUnusable);
+        return usable;
+    }
+
+    static bool isCellAddress(u64 address) noexcept
+    {
+        return address != 0 && address % alignof(tSharedBusyCell) == 0;
+    }
     template <class T>
     static u64 addressOf(T* pointer) noexcept
     {
@@ -136,7 +167,7 @@ static_assert(offsetof(tBufferDescriptionBlock, dispatcherArgument0) == 8);
 static_assert(offsetof(tBufferDescriptionBlock, bufferAddress) == 16);
 static_assert(offsetof(tBufferDescriptionBlock, bufferBytes) == 24);
 static_assert(offsetof(tBufferDescriptionBlock, busyCellAAddress) == 32);
-static_assert(offsetof(tBufferDescriptionBlock, writePositionAddress) == 56);
+static_assert(offsetof(tBufferDescriptionBlock, dispatcherPositionAddress) == 56);
 static_assert(offsetof(tBufferDescriptionBlock, updatesOwnPosition) == 64);
 static_assert(offsetof(tBufferDescriptionBlock, word22) == 108);
 

@@ -1,5 +1,5 @@
 // Taking and giving back the runtime's lock and the stream lock in their fixed order.
-#include "input/tBufferStreamSynchronizer.h"
+#include "streams/tBufferStreamSynchronizer.h"
 
 #include "frame/raiseStatus.h"
 #include "tarn/frame/tStatusCode.h"
