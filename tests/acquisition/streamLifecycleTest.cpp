@@ -92,6 +92,7 @@ TEST_P(tBadGeometryTest, IsAClearErrorAtDeploy)
 {
     auto stream = makeStream(GetParam().samples);
     stream.sampleSizeInBytes = GetParam().bytes;
+    stream.runtimeDispatcherPrimitiveID = tBufferInputStreamUserModeSettings::kNoPrimitiveID;
     tStatus2 taskStatus;
     nGILL100::tTask task(taskStatus);
     tStatus2 status;

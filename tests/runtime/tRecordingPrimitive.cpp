@@ -107,6 +107,21 @@ tRecordingSettings::tRecordingSettings() noexcept
     ++liveCount;
 }
 
+u32 tRecordingSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return partnerID != kNoPartner ? 1u : 0u;
+}
+
+bool tRecordingSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                               const char*& settingName) const noexcept
+{
+    if (index != 0 || partnerID == kNoPartner)
+        return false;
+    runtimePrimitiveID = partnerID;
+    settingName = "partnerID";
+    return true;
+}
+
 tRecordingSettings::tRecordingSettings(u32 runtimeID, u32 partner) noexcept : partnerID(partner)
 {
     ++liveCount;
