@@ -63,8 +63,7 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
     if (status < 0)
         return nullptr;
     ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy =
-        nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
+    auto* copy = nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
     if (copy == nullptr) {
         if (object != nullptr) {
             i32 local = 0;

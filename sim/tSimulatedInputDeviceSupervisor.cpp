@@ -2,8 +2,8 @@
 #include "sim/tSimulatedInputDeviceSupervisor.h"
 
 #include "brae/tBufferPosition.h"
-#include "cairn/iPrimitiveSupervisorMap.h"
 #include "cairn/iControlParameterBlock.h"
+#include "cairn/iPrimitiveSupervisorMap.h"
 #include "sim/tSimulatedRefreshDispatcher.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "wold/lib/tKernelCounterpart.h"

@@ -7,8 +7,8 @@
 namespace {
 
 using namespace nAcquisitionTest;
-using nTARNSIM100::tSimulatedInputDeviceSettings;
 using nGILL100::tTaskFailure;
+using nTARNSIM100::tSimulatedInputDeviceSettings;
 
 constexpr f64 kNaN = std::numeric_limits<f64>::quiet_NaN();
 constexpr f64 kInfinity = std::numeric_limits<f64>::infinity();
@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "sampleRate"},
         tUnproducible{"RateBelowTheMinimum",
                       [](auto& d) {
-                          d.sampleRate =
-                              std::nextafter(tSimulatedInputDeviceSettings::kMinimumSampleRate, 0.0);
+                          d.sampleRate = std::nextafter(
+                              tSimulatedInputDeviceSettings::kMinimumSampleRate, 0.0);
                       },
                       "sampleRate"},
         tUnproducible{"NaNFrequency", [](auto& d) { d.frequency = kNaN; }, "frequency"},

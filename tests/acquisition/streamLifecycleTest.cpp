@@ -72,7 +72,8 @@ TEST(tStreamDeployment, TheSyncThresholdIsAQuarterBufferInWholeSamples)
         task.addPrimitive(stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
         task.build(status);
         ASSERT_EQ(status.getCode(), 0) << status.toString();
-        auto* supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(task.getSupervisor(kStreamID));
+        auto* supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(
+            task.getSupervisor(kStreamID));
         EXPECT_EQ(supervisor->getSyncThreshold(), c.threshold) << c.samples << "x" << c.bytes;
     }
 }

@@ -38,8 +38,7 @@ nBECK100::iCloneable* cloneThroughBroker(const T& self, i32& status)
     if (status < 0)
         return nullptr;
     nBECK100::tObject* object = T::staticGetClass(status).newInstance(status);
-    T* copy =
-        nBECK100::identityCast<T>(object);
+    T* copy = nBECK100::identityCast<T>(object);
     if (copy == nullptr)
         return nullptr;
     *copy = self;

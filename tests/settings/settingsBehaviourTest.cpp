@@ -97,8 +97,7 @@ TYPED_TEST(SettingsObject, CreatedByNameWithItsDefaults)
     ASSERT_EQ(code, 0);
     tBrokerOwned<nBECK100::tObject> created{settingsClass.newInstance(code)};
     ASSERT_NE(created.object, nullptr);
-    auto* settings =
-        nBECK100::identityCast<TypeParam>(created.object);
+    auto* settings = nBECK100::identityCast<TypeParam>(created.object);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(TestFixture::tTraits::fieldsOf(*settings),
               TestFixture::tTraits::fieldsOf(TypeParam()));
@@ -412,14 +411,15 @@ constexpr u32 kNone = tBufferStreamUserModeSettings::kNoPrimitiveID;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamReferences,
-    ::testing::Values(
-        tReferenceCase{"None", kNone, kNone, {}},
-        tReferenceCase{"Dispatcher", 4, kNone, {{4, "runtimeDispatcherPrimitiveID"}}},
-        tReferenceCase{"SampleCounter", kNone, 0, {{0, "runtimeSampleCounterPrimitiveID"}}},
-        tReferenceCase{"Both",
-                       7,
-                       9,
-                       {{7, "runtimeDispatcherPrimitiveID"}, {9, "runtimeSampleCounterPrimitiveID"}}}),
+    ::testing::Values(tReferenceCase{"None", kNone, kNone, {}},
+                      tReferenceCase{"Dispatcher", 4, kNone, {{4, "runtimeDispatcherPrimitiveID"}}},
+                      tReferenceCase{
+                          "SampleCounter", kNone, 0, {{0, "runtimeSampleCounterPrimitiveID"}}},
+                      tReferenceCase{"Both",
+                                     7,
+                                     9,
+                                     {{7, "runtimeDispatcherPrimitiveID"},
+                                      {9, "runtimeSampleCounterPrimitiveID"}}}),
     [](const ::testing::TestParamInfo<tReferenceCase>& param) { return param.param.name; });
 
 } // namespace

@@ -103,8 +103,7 @@ void tTaskFailure::format(char* text, u32 capacity) const noexcept
                       referencedPrimitiveID, referenceName, code);
     } else {
         std::snprintf(text, capacity, "%s failed on primitive %u (ID %u, %s) with %d",
-                      getStepName(), primitiveIndex, runtimePrimitiveID, supervisorClassName,
-                      code);
+                      getStepName(), primitiveIndex, runtimePrimitiveID, supervisorClassName, code);
     }
 }
 
@@ -259,8 +258,7 @@ void tTask::_createSupervisor(tPrimitive& primitive, tStatus2& status) noexcept
     i32 code = 0;
     const tClass supervisorClass = tClass::forName(primitive.supervisorClassName.c_str(), code);
     tObject* object = supervisorClass.newInstance(code);
-    iPrimitiveSupervisor* supervisor =
-        nBECK100::identityCast<iPrimitiveSupervisor>(object);
+    iPrimitiveSupervisor* supervisor = nBECK100::identityCast<iPrimitiveSupervisor>(object);
     if (supervisor == nullptr) {
         if (object != nullptr) {
             i32 deleteCode = 0;
