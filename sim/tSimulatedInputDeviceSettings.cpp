@@ -5,6 +5,9 @@
 #include "beck/iObjectWriter.h"
 #include "moss/tStatus2.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nTARNSIM100 {
 
 NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSettings);
@@ -49,6 +52,7 @@ tSimulatedInputDeviceSettings::operator=(const tSimulatedInputDeviceSettings& ot
         refreshDispatcherName.clear(); // a copy has no status to report in; clone checks
     }
     publishOnRefreshOnly = other.publishOnRefreshOnly;
+    streamPrimitiveID = other.streamPrimitiveID;
     return *this;
 }
 
@@ -59,8 +63,7 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
     if (status < 0)
         return nullptr;
     ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy =
-        nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
+    auto* copy = nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
     if (copy == nullptr) {
         if (object != nullptr) {
             i32 local = 0;
@@ -100,6 +103,7 @@ void tSimulatedInputDeviceSettings::writeExternal(::nBECK100::iObjectWriter& wri
     writer.writeU32(releaseLingerMilliseconds, status);
     writer.writeString(refreshDispatcherName, status);
     writer.writeU32(publishOnRefreshOnly, status);
+    writer.writeU32(streamPrimitiveID, status);
 }
 
 void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
@@ -132,8 +136,48 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
         status = tStatus2::mergeCodes(status, -50352);
     }
     read.publishOnRefreshOnly = reader.readU32(status);
+    read.streamPrimitiveID = reader.readU32(status);
     if (status >= 0)
         *this = read;
+}
+
+bool tSimulatedInputDeviceSettings::isProducible(const char** whyNot) const noexcept
+{
+    const char* fault = nullptr;
+    // Written so that NaN fails every comparison.
+    if (!(sampleRate >= kMinimumSampleRate && sampleRate <= kMaximumSampleRate))
+        fault = "sampleRate";
+    else if (!std::isfinite(frequency))
+        fault = "frequency";
+    else if (!(amplitude >= -1.0 && amplitude <= 1.0))
+        fault = "amplitude";
+    else if (continuous == 0 && sampleCount >= kNever)
+        fault = "sampleCount";
+    else if (continuous == 0 && pretriggerSampleCount > sampleCount)
+        fault = "pretriggerSampleCount";
+    else if (continuous == 0 && pretriggerSampleCount != 0 && triggerNever == 0) {
+        const u64 trigger = std::max<u64>(triggerSample, pretriggerSampleCount);
+        if (trigger >= kNever - (sampleCount - pretriggerSampleCount))
+            fault = "triggerSample";
+    }
+    if (fault != nullptr && whyNot != nullptr)
+        *whyNot = fault;
+    return fault == nullptr;
+}
+
+u32 tSimulatedInputDeviceSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return streamPrimitiveID != kNoPrimitiveID ? 1u : 0u;
+}
+
+bool tSimulatedInputDeviceSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                                          const char*& settingName) const noexcept
+{
+    if (index != 0 || streamPrimitiveID == kNoPrimitiveID)
+        return false;
+    runtimePrimitiveID = streamPrimitiveID;
+    settingName = "streamPrimitiveID";
+    return true;
 }
 
 } // namespace nTARNSIM100

@@ -24,6 +24,28 @@ public:
     static constexpr const char* kSupervisorClassName =
         "nTARNSIM100::tSimulatedInputDeviceSupervisor";
     static constexpr u64 kNever = ~u64{0};
+    static constexpr u32 kNoPrimitiveID = 0xFFFFFFFFu;
+    // The sample rates the device can pace: every sample time and publication size it derives
+    // from them stays far inside the clock's and the counters' ranges.
+    static constexpr f64 kMinimumSampleRate = 1e-3;
+    static constexpr f64 kMaximumSampleRate = 1e9;
+
+    // Whether the device can produce what these settings ask for: a sample rate within
+    // [kMinimumSampleRate, kMaximumSampleRate] (free running or not, since the patterns use it),
+    // a finite frequency, an amplitude within [-1, 1], and for a finite acquisition a sample
+    // count below kNever, no more pretrigger samples than samples, and a last sample (trigger
+    // plus post-trigger samples) below kNever. When not, whyNot (if given) names the first
+    // setting at fault.
+    bool isProducible(const char** whyNot = nullptr) const noexcept;
+
+    // The stream, by runtime primitive ID, that the device serves; checked at build like every
+    // primitive reference. When set, the device refuses at link (-50001) a stream whose sample
+    // rate differs from its own (a paced device only: a free-running one has no rate), and a
+    // finite stream whose sample count or pretrigger count differs from a finite device's, so
+    // that the stream's time stamps and record end match what the device produces.
+    u32 getPrimitiveReferenceCount() const noexcept override;
+    bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                               const char*& settingName) const noexcept override;
 
     tSimulatedInputDeviceSettings() noexcept = default;
     tSimulatedInputDeviceSettings(const tSimulatedInputDeviceSettings& other) noexcept;
@@ -69,6 +91,8 @@ public:
     // device publishes nothing by itself except its final or failure status.
     std::string refreshDispatcherName;
     u32 publishOnRefreshOnly = 0;
+    // See getPrimitiveReference; kNoPrimitiveID: the device checks no stream.
+    u32 streamPrimitiveID = kNoPrimitiveID;
 };
 
 } // namespace nTARNSIM100

@@ -3,7 +3,9 @@
 
 #include "brae/tBufferPosition.h"
 #include "cairn/iControlParameterBlock.h"
+#include "cairn/iPrimitiveSupervisorMap.h"
 #include "sim/tSimulatedRefreshDispatcher.h"
+#include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "wold/lib/tKernelCounterpart.h"
 
 #include <algorithm>
@@ -17,6 +19,10 @@ namespace {
 
 constexpr i32 kStatusInvalidParameter = -50001;
 constexpr i32 kStatusWrongClass = -89000;
+constexpr u32 kNoStream = tSimulatedInputDeviceSettings::kNoPrimitiveID;
+// Sample times beyond this many seconds from the start are waited for without end (the run is
+// ended first); nearer ones are converted to the clock's ticks without overflow.
+constexpr f64 kLongestWaitSeconds = 1e9;
 // How long the producer sleeps between looks at a reader that holds it back. Before it sleeps
 // it yields for a short, bounded while, since a reader that keeps up frees room soon.
 constexpr auto kRoomPollInterval = std::chrono::microseconds(100);
@@ -97,6 +103,10 @@ void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSetting
         status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
         return;
     }
+    if (!own->isProducible()) {
+        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
     tSamplePattern pattern;
     if (!pattern.configure(own->rawType, own->channelCount, own->pattern, own->amplitude,
                            own->frequency, own->sampleRate, own->seed)) {
@@ -146,7 +156,30 @@ void tSimulatedInputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSetting
     _apply(settings, status);
 }
 
-void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap&, tStatus2&) {}
+void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
+                                           tStatus2& status)
+{
+    if (status.isFatal() || _settings.streamPrimitiveID == kNoStream)
+        return;
+    const ::nGILL100::iPrimitiveSettings* settings =
+        map.getSettings(_settings.streamPrimitiveID, status);
+    const auto* stream =
+        nBECK100::identityCast<::nTARN100::tBufferInputStreamUserModeSettings>(settings);
+    if (stream == nullptr) {
+        status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
+        return;
+    }
+    // The stream stamps samples with its own rate and ends its record at its own count: both
+    // must be what the device produces.
+    const bool paced = _settings.freeRunning == 0;
+    const bool rateDiffers = paced && stream->sampleRate != _settings.sampleRate;
+    const bool recordDiffers =
+        stream->continuous == 0 &&
+        (_settings.continuous != 0 || stream->sampleCount != _settings.sampleCount ||
+         stream->pretriggerSampleCount != _settings.pretriggerSampleCount);
+    if (rateDiffers || recordDiffers)
+        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+}
 void tSimulatedInputDeviceSupervisor::reserveResource(tStatus2&) {}
 void tSimulatedInputDeviceSupervisor::linkResource(tStatus2&) {}
 void tSimulatedInputDeviceSupervisor::unlinkResource(tStatus2&) {}
@@ -376,9 +409,11 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
         u64 n = std::min(
             {plan.chunk, plan.end - written, plan.failAt - written, plan.stallAt - written});
         if (plan.rate > 0.0) {
-            const auto due =
-                start + std::chrono::duration_cast<tClock::duration>(
-                            std::chrono::duration<f64>(static_cast<f64>(written + n) / plan.rate));
+            const f64 seconds = static_cast<f64>(written + n) / plan.rate;
+            const auto due = seconds < kLongestWaitSeconds
+                                 ? start + std::chrono::duration_cast<tClock::duration>(
+                                               std::chrono::duration<f64>(seconds))
+                                 : tClock::time_point::max();
             if (!_waitUntil(due))
                 return;
         }

@@ -56,11 +56,14 @@ public:
     tSimulatedInputDeviceSupervisor(const tSimulatedInputDeviceSupervisor&) = delete;
     tSimulatedInputDeviceSupervisor& operator=(const tSimulatedInputDeviceSupervisor&) = delete;
 
-    // -89000 for settings of another class, -50001 for a pattern that cannot be produced; the
-    // refresh dispatcher's registration errors (a name in use: -50001).
+    // -89000 for settings of another class, -50001 for settings that cannot be produced
+    // (tSimulatedInputDeviceSettings::isProducible) or a pattern that cannot be; the refresh
+    // dispatcher's registration errors (a name in use: -50001).
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
     void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
+    // With a streamPrimitiveID: -89000 when that primitive is no user-mode input stream, -50001
+    // when its rate or finite record differs from the device's (see the settings).
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
     void reserveResource(tStatus2& status) override;
     void linkResource(tStatus2& status) override;

@@ -72,7 +72,8 @@ TEST(tStreamDeployment, TheSyncThresholdIsAQuarterBufferInWholeSamples)
         task.addPrimitive(stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
         task.build(status);
         ASSERT_EQ(status.getCode(), 0) << status.toString();
-        auto* supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(task.getSupervisor(kStreamID));
+        auto* supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(
+            task.getSupervisor(kStreamID));
         EXPECT_EQ(supervisor->getSyncThreshold(), c.threshold) << c.samples << "x" << c.bytes;
     }
 }
@@ -92,6 +93,7 @@ TEST_P(tBadGeometryTest, IsAClearErrorAtDeploy)
 {
     auto stream = makeStream(GetParam().samples);
     stream.sampleSizeInBytes = GetParam().bytes;
+    stream.runtimeDispatcherPrimitiveID = tBufferInputStreamUserModeSettings::kNoPrimitiveID;
     tStatus2 taskStatus;
     nGILL100::tTask task(taskStatus);
     tStatus2 status;
@@ -238,6 +240,112 @@ TEST(tStreamCancel, EndsABlockedReadAndTheNextArmWorksAgain)
     EXPECT_EQ(again.count, 20u) << again.status.toString();
     EXPECT_EQ(again.status.getCode(), 0);
     EXPECT_EQ(again.sample(0), 0u); // a new run from sample 0
+}
+
+// Waits until a thread other than this one holds the task's facade, as a stream operation does
+// for as long as it runs; false after kLongWaitMs.
+bool waitUntilAnotherThreadHoldsTheFacade(nGILL100::tTask& task)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+    while (std::chrono::steady_clock::now() < until) {
+        tStatus2 status;
+        if (task.getRuntimeFacade().tryEnter(0, status) == 0)
+            return status.isNotFatal();
+        task.getRuntimeFacade().exit(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A read that waits without a time-out on another thread, and whatever it returned.
+class tBlockedReader
+{
+public:
+    explicit tBlockedReader(tAcquisition& acquisition)
+        : _thread([this, &acquisition] {
+              result = acquisition.read(
+                  1000000, tReadLocation::kReadFromCurrentReadPosition, 0,
+                  nTARN100::tBufferInputStreamUserModeSupervisor::kInfiniteTimeout);
+          })
+    {}
+    ~tBlockedReader() { join(); }
+    void join()
+    {
+        if (_thread.joinable())
+            _thread.join();
+    }
+
+    tAcquisition::tRead result;
+
+private:
+    std::thread _thread;
+};
+
+TEST(tStreamCancel, ATeardownWithAReaderBlockedForEverFinishes)
+{
+    tAcquisition acquisition(makeStream(1000), makeDevice());
+    ASSERT_EQ(acquisition.getBuildStatus().getCode(), 0);
+    tStatus2 status;
+    acquisition.start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    tBlockedReader reader(acquisition);
+    ASSERT_TRUE(waitUntilAnotherThreadHoldsTheFacade(acquisition.task()));
+
+    tStatus2 teardown;
+    acquisition.task().teardown(teardown);
+    reader.join();
+    EXPECT_EQ(teardown.getCode(), 0) << teardown.toString();
+    EXPECT_FALSE(acquisition.task().isBuilt());
+    EXPECT_EQ(reader.result.status.getCode(), -88710) << reader.result.status.toString();
+    EXPECT_LT(reader.result.count, 1000000u);
+}
+
+TEST(tStreamCancel, AStopFromAnotherThreadEndsTheBlockedReadAndTheNextArmWorksAgain)
+{
+    tAcquisition acquisition(makeStream(1000), makeDevice());
+    ASSERT_EQ(acquisition.getBuildStatus().getCode(), 0);
+    tStatus2 status;
+    acquisition.start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    {
+        tBlockedReader reader(acquisition);
+        ASSERT_TRUE(waitUntilAnotherThreadHoldsTheFacade(acquisition.task()));
+        tStatus2 stop;
+        acquisition.stop(stop);
+        reader.join();
+        EXPECT_EQ(stop.getCode(), 0) << stop.toString();
+        EXPECT_FALSE(acquisition.supervisor().isRunning());
+        EXPECT_EQ(reader.result.status.getCode(), -88710) << reader.result.status.toString();
+        EXPECT_LT(reader.result.count, 1000000u);
+    }
+    // The cancel stays until the next arm, as for any cancel.
+    auto stopped = acquisition.read(1, tReadLocation::kReadFromCurrentReadPosition, 0, 0);
+    EXPECT_EQ(stopped.status.getCode(), -88710);
+
+    acquisition.start(status);
+    ASSERT_EQ(status.getCode(), 0) << status.toString();
+    auto again = acquisition.read(20, tReadLocation::kReadFromCurrentReadPosition, 0, kLongWaitMs);
+    EXPECT_EQ(again.count, 20u) << again.status.toString();
+    EXPECT_EQ(again.status.getCode(), 0);
+    EXPECT_EQ(again.sample(0), 0u); // a new run from sample 0
+}
+
+// A dispatcher ID that names no primitive of the task fails the build, naming the stream and the
+// ID, before any supervisor is created, rather than leaving a read to time out later.
+TEST(tStreamDeployment, ADispatcherIDThatNamesNoPrimitiveFailsTheBuild)
+{
+    auto stream = makeStream(1000);
+    stream.runtimeDispatcherPrimitiveID = 9;
+    tAcquisition acquisition(stream, makeDevice());
+    EXPECT_EQ(acquisition.getBuildStatus().getCode(), -50002);
+    const nGILL100::tTaskFailure failure = acquisition.task().getFailure();
+    EXPECT_EQ(failure.step, nGILL100::tTaskFailure::kStepCheckReferences);
+    EXPECT_EQ(failure.runtimePrimitiveID, kStreamID);
+    EXPECT_EQ(failure.referencedPrimitiveID, 9u);
+    EXPECT_STREQ(failure.referenceName, "runtimeDispatcherPrimitiveID");
+    EXPECT_STREQ(failure.supervisorClassName,
+                 tBufferInputStreamUserModeSettings::kSupervisorClassName);
+    EXPECT_FALSE(acquisition.task().isBuilt());
 }
 
 } // namespace

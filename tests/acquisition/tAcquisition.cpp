@@ -56,6 +56,7 @@ nTARNSIM100::tSimulatedInputDeviceSettings makeDevice()
     device.channelCount = kChannels;
     device.rawType = 4; // u32
     device.sampleRate = 1000.0;
+    device.streamPrimitiveID = kStreamID; // the device checks that it matches the stream
     return device;
 }
 

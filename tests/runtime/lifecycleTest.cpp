@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,9 @@ using nGILL100::tTask;
 using nGILL100::tTaskFailure;
 
 constexpr const char* kBuildLog = "i1 i2 d1 d2 l1 l2 r1 r2 L1 L2";
-constexpr const char* kTeardownLog = "U2 U1 R2 R1 u2 u1 x2 x1";
+// A teardown cancels every primitive first, so that nothing blocked on another thread keeps the
+// facade.
+constexpr const char* kTeardownLog = "q1 q2 k1 k2 U2 U1 R2 R1 u2 u1 x2 x1";
 
 // Checks that every case leaves no supervisor or settings object alive.
 class tTaskTest : public ::testing::Test
@@ -259,7 +262,7 @@ TEST_F(tTaskTest, AFailingTeardownStepDoesNotStopTheTeardown)
     tCallLog::clear();
     task.teardown(status);
     EXPECT_EQ(status.getCode(), -777);
-    EXPECT_EQ(tCallLog::joined(), "U2 U1 R2! R1 u2 u1 x2 x1");
+    EXPECT_EQ(tCallLog::joined(), "q1 q2 k1 k2 U2 U1 R2! R1 u2 u1 x2 x1");
     EXPECT_EQ(task.getFailure().step, tTaskFailure::kStepReleaseResource);
     EXPECT_EQ(task.getFailure().primitiveIndex, 1u);
 }
@@ -323,15 +326,71 @@ TEST_F(tTaskTest, PartnersFindEachOtherByRuntimeIDInEitherDirection)
     EXPECT_EQ(supervisor(30)->getPartner(), supervisor(10));
 }
 
-TEST_F(tTaskTest, APartnerMissingFromTheMapFailsTheLink)
+// A partner ID that names no primitive of the task is found before anything is created, and the
+// failure names the referring primitive, the setting and the ID.
+struct tDanglingReference
 {
+    const char* what;
+    u32 firstPartner;
+    u32 secondPartner;
+    u32 referringIndex;
+    u32 referringID;
+    u32 missingID;
+};
+
+class tDanglingReferenceTest : public tTaskTest,
+                               public ::testing::WithParamInterface<tDanglingReference>
+{
+};
+
+TEST_P(tDanglingReferenceTest, FailsTheBuildBeforeAnySupervisorExists)
+{
+    const tDanglingReference& c = GetParam();
     tStatus2 status;
     tTask task(status);
-    addTwo(task, tRecordingSettings(1), tRecordingSettings(2, 99));
+    addTwo(task, tRecordingSettings(1, c.firstPartner), tRecordingSettings(2, c.secondPartner));
     task.build(status);
-    EXPECT_EQ(status.getCode(), -89000);
-    EXPECT_EQ(task.getFailure().step, tTaskFailure::kStepLink);
-    EXPECT_EQ(task.getFailure().runtimePrimitiveID, 2u);
+    EXPECT_EQ(status.getCode(), -50002);
+    EXPECT_FALSE(task.isBuilt());
+    EXPECT_EQ(tCallLog::joined(), "");
+    const tTaskFailure failure = task.getFailure();
+    EXPECT_EQ(failure.step, tTaskFailure::kStepCheckReferences);
+    EXPECT_STREQ(failure.getStepName(), "checkReferences");
+    EXPECT_EQ(failure.primitiveIndex, c.referringIndex);
+    EXPECT_EQ(failure.runtimePrimitiveID, c.referringID);
+    EXPECT_EQ(failure.referencedPrimitiveID, c.missingID);
+    EXPECT_STREQ(failure.referenceName, "partnerID");
+    EXPECT_STREQ(failure.supervisorClassName, kRecordingSupervisorName);
+    char text[256];
+    failure.format(text, sizeof text);
+    const std::string line = text;
+    EXPECT_NE(line.find("ID " + std::to_string(c.missingID) + " in partnerID"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("(ID " + std::to_string(c.referringID) + ", "), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, tDanglingReferenceTest,
+    ::testing::Values(tDanglingReference{"Second", kNoPartner, 99, 1, 2, 99},
+                      tDanglingReference{"First", 7, 1, 0, 1, 7},
+                      tDanglingReference{"BothTheFirstIsReported", 5, 6, 0, 1, 5}),
+    [](const ::testing::TestParamInfo<tDanglingReference>& param) { return param.param.what; });
+
+TEST_F(tTaskTest, AFailureReadsAsOneLine)
+{
+    char text[8];
+    tTaskFailure none;
+    none.format(text, sizeof text);
+    EXPECT_STREQ(text, "no fail"); // cut to the capacity
+    tTaskFailure link;
+    link.step = tTaskFailure::kStepLink;
+    link.primitiveIndex = 1;
+    link.runtimePrimitiveID = 2;
+    link.code = -89000;
+    std::strncpy(link.supervisorClassName, "X", sizeof link.supervisorClassName - 1);
+    char line[128];
+    link.format(line, sizeof line);
+    EXPECT_STREQ(line, "link failed on primitive 1 (ID 2, X) with -89000");
 }
 
 TEST_F(tTaskTest, AnEmptyTaskBuildsAndTearsDown)

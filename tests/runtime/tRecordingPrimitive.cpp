@@ -38,8 +38,7 @@ nBECK100::iCloneable* cloneThroughBroker(const T& self, i32& status)
     if (status < 0)
         return nullptr;
     nBECK100::tObject* object = T::staticGetClass(status).newInstance(status);
-    T* copy =
-        nBECK100::identityCast<T>(object);
+    T* copy = nBECK100::identityCast<T>(object);
     if (copy == nullptr)
         return nullptr;
     *copy = self;
@@ -105,6 +104,21 @@ std::atomic<i32> tRecordingSettings::liveCount{0};
 tRecordingSettings::tRecordingSettings() noexcept
 {
     ++liveCount;
+}
+
+u32 tRecordingSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return partnerID != kNoPartner ? 1u : 0u;
+}
+
+bool tRecordingSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                               const char*& settingName) const noexcept
+{
+    if (index != 0 || partnerID == kNoPartner)
+        return false;
+    runtimePrimitiveID = partnerID;
+    settingName = "partnerID";
+    return true;
 }
 
 tRecordingSettings::tRecordingSettings(u32 runtimeID, u32 partner) noexcept : partnerID(partner)

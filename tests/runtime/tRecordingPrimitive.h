@@ -53,6 +53,10 @@ public:
     nBECK100::iCloneable* clone(i32& status) const override;
     void writeExternal(nBECK100::iObjectWriter& writer, i32& status) const override;
     void readExternal(nBECK100::iObjectReader& reader, i32& status) override;
+    // The partner, unless partnerID is kNoPartner.
+    u32 getPrimitiveReferenceCount() const noexcept override;
+    bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                               const char*& settingName) const noexcept override;
 
     // The supervisor raises failCode in failStep (nothing for kStepNone).
     nGILL100::tTaskFailure::tStep failStep = nGILL100::tTaskFailure::kStepNone;

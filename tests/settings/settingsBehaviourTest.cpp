@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,8 +97,7 @@ TYPED_TEST(SettingsObject, CreatedByNameWithItsDefaults)
     ASSERT_EQ(code, 0);
     tBrokerOwned<nBECK100::tObject> created{settingsClass.newInstance(code)};
     ASSERT_NE(created.object, nullptr);
-    auto* settings =
-        nBECK100::identityCast<TypeParam>(created.object);
+    auto* settings = nBECK100::identityCast<TypeParam>(created.object);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(TestFixture::tTraits::fieldsOf(*settings),
               TestFixture::tTraits::fieldsOf(TypeParam()));
@@ -355,5 +355,71 @@ INSTANTIATE_TEST_SUITE_P(Flags, InputModifiedLinks, ::testing::ValuesIn(kInputFl
                          caseName<tInputFlagCase>);
 INSTANTIATE_TEST_SUITE_P(Flags, OutputModifiedLinks, ::testing::ValuesIn(kOutputFlags),
                          caseName<tOutputFlagCase>);
+
+} // namespace
+
+namespace {
+
+// The IDs by which stream settings name other primitives, which the task checks at build: the
+// dispatcher, and for output streams the sample counter; kNoPrimitiveID names none.
+struct tReferenceCase
+{
+    const char* name;
+    u32 dispatcher;
+    u32 sampleCounter;
+    std::vector<std::pair<u32, std::string>> expected;
+};
+
+std::vector<std::pair<u32, std::string>> referencesOf(const nGILL100::iPrimitiveSettings& s)
+{
+    std::vector<std::pair<u32, std::string>> found;
+    const u32 count = s.getPrimitiveReferenceCount();
+    for (u32 k = 0; k <= count; ++k) {
+        u32 id = 12345;
+        const char* setting = "untouched";
+        const bool present = s.getPrimitiveReference(k, id, setting);
+        EXPECT_EQ(present, k < count) << k;
+        if (present)
+            found.emplace_back(id, setting);
+        else
+            EXPECT_EQ(id, 12345u); // left alone beyond the count
+    }
+    return found;
+}
+
+class StreamReferences : public ::testing::TestWithParam<tReferenceCase>
+{
+};
+
+TEST_P(StreamReferences, NameTheDispatcherAndTheSampleCounter)
+{
+    const tReferenceCase& c = GetParam();
+    tBufferOutputStreamUserModeSettings output;
+    output.runtimeDispatcherPrimitiveID = c.dispatcher;
+    output.runtimeSampleCounterPrimitiveID = c.sampleCounter;
+    EXPECT_EQ(referencesOf(output), c.expected);
+
+    tBufferInputStreamUserModeSettings input;
+    input.runtimeDispatcherPrimitiveID = c.dispatcher;
+    std::vector<std::pair<u32, std::string>> inputExpected;
+    if (c.dispatcher != tBufferStreamUserModeSettings::kNoPrimitiveID)
+        inputExpected.emplace_back(c.dispatcher, "runtimeDispatcherPrimitiveID");
+    EXPECT_EQ(referencesOf(input), inputExpected);
+}
+
+constexpr u32 kNone = tBufferStreamUserModeSettings::kNoPrimitiveID;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamReferences,
+    ::testing::Values(tReferenceCase{"None", kNone, kNone, {}},
+                      tReferenceCase{"Dispatcher", 4, kNone, {{4, "runtimeDispatcherPrimitiveID"}}},
+                      tReferenceCase{
+                          "SampleCounter", kNone, 0, {{0, "runtimeSampleCounterPrimitiveID"}}},
+                      tReferenceCase{"Both",
+                                     7,
+                                     9,
+                                     {{7, "runtimeDispatcherPrimitiveID"},
+                                      {9, "runtimeSampleCounterPrimitiveID"}}}),
+    [](const ::testing::TestParamInfo<tReferenceCase>& param) { return param.param.name; });
 
 } // namespace

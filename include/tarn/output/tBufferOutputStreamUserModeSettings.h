@@ -58,6 +58,12 @@ public:
     // primitive was modified; the other flags do not count. The status is not consulted.
     u32 requiresModifiedLinks(tStatus2& status) const noexcept;
 
+    // The common part's dispatcher, then the sample counter primitive when
+    // runtimeSampleCounterPrimitiveID names one (not kNoPrimitiveID).
+    u32 getPrimitiveReferenceCount() const noexcept override;
+    bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                               const char*& settingName) const noexcept override;
+
     // 0: the dispatcher is held back by the stream's published write position; non-zero: it may
     // run ahead and take the buffer's earlier contents again.
     u32 allowRegeneration = 0;

@@ -44,6 +44,11 @@ public:
     // The status is not consulted.
     u32 requiresModifiedLinks(tStatus2& status) const noexcept;
 
+    // The dispatcher, when runtimeDispatcherPrimitiveID names one (not kNoPrimitiveID).
+    u32 getPrimitiveReferenceCount() const noexcept override;
+    bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                               const char*& settingName) const noexcept override;
+
     // Runtime primitive ID of the supervisor that fills (input) or drains (output) the buffer;
     // kNoPrimitiveID means none.
     u32 runtimeDispatcherPrimitiveID = kNoPrimitiveID;

@@ -17,6 +17,15 @@ public:
     virtual void setRuntimePrimitiveID(u32 runtimePrimitiveID) noexcept = 0;
     virtual u32 getRuntimePrimitiveID() const noexcept = 0;
 
+    // The runtime primitive IDs by which these settings name other primitives of their task
+    // (dispatchers, partners), each with the name of the setting that holds it. The task checks
+    // at build that every one names a primitive of the task. An ID that a settings class reads as
+    // "none" is not a reference. index runs from 0 below getPrimitiveReferenceCount; beyond it the
+    // call returns false and leaves both outputs alone. Settings refer to nothing by default.
+    virtual u32 getPrimitiveReferenceCount() const noexcept;
+    virtual bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                       const char*& settingName) const noexcept;
+
     NBECK_IDENTITY(iPrimitiveSettings, ::nBECK100::iCloneableExternalizable)
     NBECK_BROKER_CLASS(iPrimitiveSettings)
 

@@ -7,6 +7,7 @@
 
 namespace nGILL100 {
 
+class iPrimitiveSettings;
 class iPrimitiveSupervisor;
 
 class TARN_PLATFORM_EXPORT iPrimitiveSupervisorMap
@@ -17,6 +18,9 @@ public:
     // left alone then: whether a missing partner is an error is the caller's to say). Null, too,
     // when status already holds an error.
     virtual iPrimitiveSupervisor* getSupervisor(u32 runtimePrimitiveID, tStatus2& status) = 0;
+    // The settings that the primitive with this ID was built from, for partners that must agree
+    // with them; null as for getSupervisor, and when the map was given none for the primitive.
+    virtual const iPrimitiveSettings* getSettings(u32 runtimePrimitiveID, tStatus2& status) = 0;
 };
 
 } // namespace nGILL100

@@ -12,6 +12,17 @@ NBECK_DEFINE_BROKER_CLASS(iPrimitiveSupervisor);
 
 iPrimitiveSettings::~iPrimitiveSettings() = default;
 iPrimitiveSupervisor::~iPrimitiveSupervisor() = default;
+
+u32 iPrimitiveSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return 0;
+}
+
+bool iPrimitiveSettings::getPrimitiveReference(u32 /*index*/, u32& /*runtimePrimitiveID*/,
+                                               const char*& /*settingName*/) const noexcept
+{
+    return false;
+}
 iRuntimeFacade::~iRuntimeFacade() = default;
 iPrimitiveSupervisorMap::~iPrimitiveSupervisorMap() = default;
 iControlParameterBlock::~iControlParameterBlock() = default;

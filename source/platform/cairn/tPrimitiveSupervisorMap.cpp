@@ -25,8 +25,23 @@ iPrimitiveSupervisor* tPrimitiveSupervisorMap::getSupervisor(u32 runtimePrimitiv
     return entry != nullptr ? entry->supervisor : nullptr;
 }
 
+const iPrimitiveSettings* tPrimitiveSupervisorMap::getSettings(u32 runtimePrimitiveID,
+                                                               tStatus2& status)
+{
+    if (status.isFatal())
+        return nullptr;
+    const tEntry* entry = _find(runtimePrimitiveID);
+    return entry != nullptr ? entry->settings : nullptr;
+}
+
 void tPrimitiveSupervisorMap::add(u32 runtimePrimitiveID, iPrimitiveSupervisor* supervisor,
                                   tStatus2& status) noexcept
+{
+    add(runtimePrimitiveID, supervisor, nullptr, status);
+}
+
+void tPrimitiveSupervisorMap::add(u32 runtimePrimitiveID, iPrimitiveSupervisor* supervisor,
+                                  const iPrimitiveSettings* settings, tStatus2& status) noexcept
 {
     if (status.isFatal())
         return;
@@ -35,7 +50,7 @@ void tPrimitiveSupervisorMap::add(u32 runtimePrimitiveID, iPrimitiveSupervisor* 
         return;
     }
     try {
-        _entries.push_back(tEntry{runtimePrimitiveID, supervisor});
+        _entries.push_back(tEntry{runtimePrimitiveID, supervisor, settings});
     } catch (...) {
         NGILL_RAISE(status, kStatusOutOfMemory);
     }

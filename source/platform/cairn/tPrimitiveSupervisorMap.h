@@ -20,10 +20,13 @@ public:
     ~tPrimitiveSupervisorMap() override;
 
     iPrimitiveSupervisor* getSupervisor(u32 runtimePrimitiveID, tStatus2& status) override;
+    const iPrimitiveSettings* getSettings(u32 runtimePrimitiveID, tStatus2& status) override;
 
     // -50001 for a null supervisor or an ID already present, -50352 without memory; the map is
-    // unchanged then.
+    // unchanged then. settings (may be null) must outlive the entry.
     void add(u32 runtimePrimitiveID, iPrimitiveSupervisor* supervisor, tStatus2& status) noexcept;
+    void add(u32 runtimePrimitiveID, iPrimitiveSupervisor* supervisor,
+             const iPrimitiveSettings* settings, tStatus2& status) noexcept;
     void clear() noexcept;
     u32 getCount() const noexcept { return static_cast<u32>(_entries.size()); }
 
@@ -32,6 +35,7 @@ private:
     {
         u32 runtimePrimitiveID;
         iPrimitiveSupervisor* supervisor;
+        const iPrimitiveSettings* settings;
     };
 
     const tEntry* _find(u32 runtimePrimitiveID) const noexcept;

@@ -9,6 +9,7 @@
 #include "cairn/iPrimitiveSupervisor.h"
 #include "cairn/runtimeStatus.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace nGILL100 {
@@ -80,8 +81,30 @@ const char* tTaskFailure::getStepName(tStep step) noexcept
         return "unlink";
     case kStepDestroy:
         return "destroy";
+    case kStepCheckReferences:
+        return "checkReferences";
     }
     return "unknown";
+}
+
+void tTaskFailure::format(char* text, u32 capacity) const noexcept
+{
+    if (text == nullptr || capacity == 0)
+        return;
+    if (!isFailure()) {
+        std::snprintf(text, capacity, "no failure");
+    } else if (primitiveIndex == kNoPrimitive) {
+        std::snprintf(text, capacity, "%s failed with %d", getStepName(), code);
+    } else if (step == kStepCheckReferences) {
+        std::snprintf(text, capacity,
+                      "primitive %u (ID %u, %s) names ID %u in %s, but no primitive of the task "
+                      "has that ID (%d)",
+                      primitiveIndex, runtimePrimitiveID, supervisorClassName,
+                      referencedPrimitiveID, referenceName, code);
+    } else {
+        std::snprintf(text, capacity, "%s failed on primitive %u (ID %u, %s) with %d",
+                      getStepName(), primitiveIndex, runtimePrimitiveID, supervisorClassName, code);
+    }
 }
 
 tTask::tTask(tStatus2& status) noexcept : _facade(status) {}
@@ -235,8 +258,7 @@ void tTask::_createSupervisor(tPrimitive& primitive, tStatus2& status) noexcept
     i32 code = 0;
     const tClass supervisorClass = tClass::forName(primitive.supervisorClassName.c_str(), code);
     tObject* object = supervisorClass.newInstance(code);
-    iPrimitiveSupervisor* supervisor =
-        nBECK100::identityCast<iPrimitiveSupervisor>(object);
+    iPrimitiveSupervisor* supervisor = nBECK100::identityCast<iPrimitiveSupervisor>(object);
     if (supervisor == nullptr) {
         if (object != nullptr) {
             i32 deleteCode = 0;
@@ -283,6 +305,31 @@ void tTask::_runBuildStep(tTaskFailure::tStep step, tPrimitive& primitive,
         primitive.completed |= bit;
 }
 
+bool tTask::_checkReferences(tStatus2& status) noexcept
+{
+    for (u32 i = 0; i < _primitives.size(); ++i) {
+        const iPrimitiveSettings& settings = *_primitives[i].settings;
+        const u32 count = settings.getPrimitiveReferenceCount();
+        for (u32 k = 0; k < count; ++k) {
+            u32 referenced = 0;
+            const char* name = nullptr;
+            if (!settings.getPrimitiveReference(k, referenced, name) ||
+                _hasRuntimePrimitiveID(referenced))
+                continue;
+            _recordFailure(tTaskFailure::kStepCheckReferences, i, kStatusUnknownName);
+            {
+                std::lock_guard<std::mutex> guard(_stateMutex);
+                _failure.referencedPrimitiveID = referenced;
+                std::strncpy(_failure.referenceName, name != nullptr ? name : "",
+                             sizeof _failure.referenceName - 1);
+            }
+            NGILL_RAISE(status, kStatusUnknownName);
+            return false;
+        }
+    }
+    return true;
+}
+
 void tTask::build(tStatus2& status) noexcept
 {
     if (status.isFatal())
@@ -295,6 +342,8 @@ void tTask::build(tStatus2& status) noexcept
         std::lock_guard<std::mutex> guard(_stateMutex);
         _failure = tTaskFailure();
     }
+    if (!_checkReferences(status))
+        return;
     tStatus2 entry;
     if (_facade.enter(entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
@@ -309,7 +358,8 @@ void tTask::build(tStatus2& status) noexcept
         tPrimitive& primitive = _primitives[i];
         tStatus2 local;
         _createSupervisor(primitive, local);
-        _map.add(primitive.settings->getRuntimePrimitiveID(), primitive.supervisor, local);
+        _map.add(primitive.settings->getRuntimePrimitiveID(), primitive.supervisor,
+                 primitive.settings, local);
         if (local.isFatal()) {
             _recordFailure(tTaskFailure::kStepCreate, i, local.getCode());
             failed = true;
@@ -350,7 +400,7 @@ void tTask::control(u32 code, iControlParameterBlock* in, iControlParameterBlock
         return;
     }
     tStatus2 entry;
-    if (_facade.enter(entry) == 0) {
+    if (_enterForControl(code, tTaskFailure::kNoPrimitive, entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
                        entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
         status.merge(entry);
@@ -389,7 +439,7 @@ void tTask::controlPrimitive(u32 runtimePrimitiveID, u32 code, iControlParameter
         return;
     }
     tStatus2 entry;
-    if (_facade.enter(entry) == 0) {
+    if (_enterForControl(code, index, entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
                        entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
         status.merge(entry);
@@ -466,6 +516,39 @@ void tTask::cancel(tStatus2& status) noexcept
     commitCancel(status);
 }
 
+void tTask::_cancelQuietly(u32 primitiveIndex) noexcept
+{
+    if (!_beginCancel())
+        return;
+    const u32 count = static_cast<u32>(_primitives.size());
+    for (u32 i = 0; i < count; ++i) {
+        if (primitiveIndex != tTaskFailure::kNoPrimitive && i != primitiveIndex)
+            continue;
+        tStatus2 ignored;
+        _primitives[i].supervisor->requestCancel(ignored);
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (primitiveIndex != tTaskFailure::kNoPrimitive && i != primitiveIndex)
+            continue;
+        tStatus2 ignored;
+        _primitives[i].supervisor->commitCancel(ignored);
+    }
+    _endCancel();
+}
+
+u32 tTask::_enterForControl(u32 code, u32 primitiveIndex, tStatus2& status) noexcept
+{
+    if (code != iPrimitiveSupervisor::kControlStop)
+        return _facade.enter(status);
+    // A stop that finds the facade taken by another thread frees that thread's operation first;
+    // otherwise it would wait for as long as the operation does, perhaps for ever.
+    const u32 granted = _facade.tryEnter(0, status);
+    if (granted != 0 || status.isFatal())
+        return granted;
+    _cancelQuietly(primitiveIndex);
+    return _facade.enter(status);
+}
+
 void tTask::teardown(tStatus2& status) noexcept
 {
     if (status.isFatal())
@@ -475,6 +558,8 @@ void tTask::teardown(tStatus2& status) noexcept
         anything = anything || primitive.completed != 0;
     if (!anything)
         return;
+    // An operation blocked on another thread holds the facade until it ends: cancel it first.
+    _cancelQuietly(tTaskFailure::kNoPrimitive);
     tStatus2 entry;
     const bool entered = _facade.enter(entry) != 0;
     if (!entered) {

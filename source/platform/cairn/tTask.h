@@ -44,6 +44,9 @@ struct TARN_PLATFORM_EXPORT tTaskFailure
         kStepReleaseResource,
         kStepUnlink,
         kStepDestroy,
+        // A settings reference (a dispatcher or partner ID) names no primitive of the task; found
+        // before any supervisor is created.
+        kStepCheckReferences,
     };
     static constexpr u32 kNoPrimitive = 0xFFFFFFFF;
 
@@ -52,11 +55,17 @@ struct TARN_PLATFORM_EXPORT tTaskFailure
     u32 runtimePrimitiveID = 0;        // meaningful when primitiveIndex is not kNoPrimitive
     i32 code = 0;
     char supervisorClassName[::nBECK100::tClassImplementation::kMaximumNameLength + 1] = {};
+    // kStepCheckReferences: the ID that names nothing and the setting that holds it.
+    u32 referencedPrimitiveID = 0;
+    char referenceName[48] = {};
 
     bool isFailure() const noexcept { return step != kStepNone; }
     const char* getStepName() const noexcept { return getStepName(step); }
     // "initialize", "reserveResource", ... as the supervisor operations are named.
     static const char* getStepName(tStep step) noexcept;
+    // One line that says what failed where, for logs and test messages, cut to capacity bytes
+    // (terminating zero included); nothing for a null text or zero capacity.
+    void format(char* text, u32 capacity) const noexcept;
 };
 
 // A task is a list of primitives, each a settings object and the registered class name of the
@@ -64,7 +73,10 @@ struct TARN_PLATFORM_EXPORT tTaskFailure
 // read from a stream are the reader's new objects. Settings stay alive and unchanged while the
 // supervisors exist.
 //
-// build creates every supervisor by its class name and calls initialize, deploy, link,
+// build first checks the references between the settings (getPrimitiveReference): an ID that
+// names no primitive of the task fails the build with -50002 before anything is created, and the
+// failure record names the referring primitive, the setting and the ID. It then creates every
+// supervisor by its class name and calls initialize, deploy, link,
 // reserveResource and linkResource on all of them, each step on every primitive in the order
 // they were added before the next step begins. At the first error nothing further is built and
 // what was built is torn down. teardown calls unlinkResource, releaseResource and unlink in
@@ -107,6 +119,10 @@ public:
     // Delivers the control code to every primitive in build order, stopping at the first error.
     // in and out (either may be null) are rewound before each primitive, so every primitive reads
     // in from its start and out holds what the last one wrote. -50001 when the task is not built.
+    // A stop (kControlStop) while another thread holds the facade, such as a reader that waits
+    // for samples, first cancels every primitive, so that the operation ends (with -88710, which
+    // stays until the next arm) and the stop can take the facade; a stop that finds the facade
+    // free cancels nothing, and what was acquired can still be read.
     void control(u32 code, iControlParameterBlock* in, iControlParameterBlock* out,
                  tStatus2& status) noexcept;
     // Delivers the control code to the primitive with this runtime primitive ID only (-50001 when
@@ -120,7 +136,10 @@ public:
     void commitCancel(tStatus2& status) noexcept;
     void cancel(tStatus2& status) noexcept;
     // Tears down what is built (nothing when nothing is). Refused entry to the facade is reported,
-    // but the teardown still runs, since stopping would leak every supervisor.
+    // but the teardown still runs, since stopping would leak every supervisor. Every primitive is
+    // cancelled before the facade is taken, so that an operation blocked on another thread (a
+    // read with an infinite time-out) ends and lets go of it; what the cancels report is not
+    // passed on, since they serve only to free such operations.
     void teardown(tStatus2& status) noexcept;
 
     bool isBuilt() const noexcept { return _built; }
@@ -161,6 +180,15 @@ private:
     // Tears down whatever is built, whether or not the facade was entered.
     void _teardown(tStatus2& status) noexcept;
     void _recordFailure(tTaskFailure::tStep step, u32 primitiveIndex, i32 code) noexcept;
+    // Finds the first settings reference that names no primitive of the task, records it and
+    // raises -50002; true when every reference names one.
+    bool _checkReferences(tStatus2& status) noexcept;
+    // requestCancel and then commitCancel on every primitive (or the one at primitiveIndex) while
+    // the task is built, with what they report dropped: frees operations blocked on other
+    // threads before a stop or teardown.
+    void _cancelQuietly(u32 primitiveIndex) noexcept;
+    // Enters the facade for a control; a stop cancels first when another thread holds it.
+    u32 _enterForControl(u32 code, u32 primitiveIndex, tStatus2& status) noexcept;
     // Admits a cancel while the supervisors may be cancelled; _endCancel must follow.
     bool _beginCancel() noexcept;
     void _endCancel() noexcept;

@@ -169,4 +169,24 @@ u32 tBufferOutputStreamUserModeSettings::requiresModifiedLinks(tStatus2& status)
                : 0u;
 }
 
+u32 tBufferOutputStreamUserModeSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return tBufferStreamUserModeSettings::getPrimitiveReferenceCount() +
+           (runtimeSampleCounterPrimitiveID != kNoPrimitiveID ? 1u : 0u);
+}
+
+bool tBufferOutputStreamUserModeSettings::getPrimitiveReference(
+    u32 index, u32& runtimePrimitiveID, const char*& settingName) const noexcept
+{
+    const u32 common = tBufferStreamUserModeSettings::getPrimitiveReferenceCount();
+    if (index < common)
+        return tBufferStreamUserModeSettings::getPrimitiveReference(index, runtimePrimitiveID,
+                                                                    settingName);
+    if (index != common || runtimeSampleCounterPrimitiveID == kNoPrimitiveID)
+        return false;
+    runtimePrimitiveID = runtimeSampleCounterPrimitiveID;
+    settingName = "runtimeSampleCounterPrimitiveID";
+    return true;
+}
+
 } // namespace nTARN100

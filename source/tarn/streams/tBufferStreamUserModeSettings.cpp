@@ -124,4 +124,19 @@ u32 tBufferStreamUserModeSettings::requiresModifiedLinks(tStatus2& /*status*/) c
     return modified ? 1u : 0u;
 }
 
+u32 tBufferStreamUserModeSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return runtimeDispatcherPrimitiveID != kNoPrimitiveID ? 1u : 0u;
+}
+
+bool tBufferStreamUserModeSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                                          const char*& settingName) const noexcept
+{
+    if (index != 0 || runtimeDispatcherPrimitiveID == kNoPrimitiveID)
+        return false;
+    runtimePrimitiveID = runtimeDispatcherPrimitiveID;
+    settingName = "runtimeDispatcherPrimitiveID";
+    return true;
+}
+
 } // namespace nTARN100

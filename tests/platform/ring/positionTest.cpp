@@ -210,21 +210,48 @@ TEST(PositionWait, WithoutATimeoutOrPastItNothingBlocks)
     EXPECT_EQ(status.getCode(), 0);
 }
 
-TEST(PositionWait, AnotherThreadsPublicationReachingTheTargetEndsTheWait)
+// A publication that reaches the target ends the wait at once, whether it passes the target or
+// lands exactly on it, and whether it comes while the waiter sleeps or before it waits. The
+// time-out lies far beyond the bound, so only a wait that misses the target reaches it.
+TEST(PositionWait, APublicationReachingTheTargetEndsTheWait)
 {
-    tStatus2 status;
-    tTestTimeout timeout(-1);
-    tBufferPosition position(2, &timeout, status);
-    std::thread publisher([&] {
-        awaitWaiter(position);
-        tStatus2 local;
-        position.writeRecord(50, 50, 0, local, 0); // short of the target: the waiter sleeps on
-        position.writeRecord(150, 150, 0, local, 0);
-    });
-    const auto values = position.waitForPosition(100, 0, status);
-    publisher.join();
-    EXPECT_GE(values.position, 100u);
-    EXPECT_EQ(status.getCode(), 0);
+    struct tCase
+    {
+        const char* what;
+        u64 published;
+        bool beforeTheWait;
+    };
+    const tCase cases[] = {
+        {"beyond, while waiting", 150, false},
+        {"exactly, while waiting", 100, false},
+        {"exactly, before the wait", 100, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tStatus2 status;
+        tTestTimeout timeout(120000);
+        tBufferPosition position(2, &timeout, status);
+        tClock::time_point publishedAt = tClock::now();
+        std::thread publisher;
+        if (c.beforeTheWait) {
+            position.writeRecord(c.published, c.published, 0, status, 0);
+        } else {
+            publisher = std::thread([&] {
+                awaitWaiter(position);
+                tStatus2 local;
+                position.writeRecord(50, 50, 0, local, 0); // short of the target: sleeps on
+                publishedAt = tClock::now();
+                position.writeRecord(c.published, c.published, 0, local, 0);
+            });
+        }
+        const auto values = position.waitForPosition(100, 0, status);
+        const auto returnedAt = tClock::now();
+        if (publisher.joinable())
+            publisher.join();
+        EXPECT_EQ(values.position, c.published);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_LT(returnedAt - publishedAt, std::chrono::seconds(30));
+    }
 }
 
 TEST(PositionWait, APartnerThatPublishesWithoutWakingIsNoticedAfterASlice)

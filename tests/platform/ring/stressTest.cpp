@@ -77,6 +77,7 @@ struct tStressCase
     u32 syncThreshold;   // 0: publish on flushes only
     u32 maximumTransfer; // bytes per transfer, drawn uniformly from sampleBytes..this
     u64 records;         // in the normal build
+    u64 threadSanitizerRecords; // under ThreadSanitizer, where each transfer costs far more
 };
 
 void PrintTo(const tStressCase& c, std::ostream* out)
@@ -101,7 +102,8 @@ u32 drawTransfer(std::mt19937_64& random, u32 sampleBytes, u32 maximum)
 TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
 {
     const tStressCase& c = GetParam();
-    const u64 records = (kUnderThreadSanitizer ? c.records / 5 : c.records) * soakFactor();
+    const u64 records =
+        (kUnderThreadSanitizer ? c.threadSanitizerRecords : c.records) * soakFactor();
     const u64 totalBytes = records * kRecordBytes;
     const u64 seed = seedForRun();
     std::printf("[ stress   ] %s: %llu records, seed %llu (TARN_STRESS_SEED replays it)\n",
@@ -177,10 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
     OddSizes, ProtectedStress,
     ::testing::Values(
         // Records straddle the end of the buffer; the publish point is not a record boundary.
-        tStressCase{"Records6In1000", {1000}, 6, 250, 600, 10'000'000},
-        tStressCase{"Bytes1In1000", {1000}, 1, 0, 700, 2'000'000},
-        tStressCase{"BlocksOf333_1_500_166", {333, 1, 500, 166}, 1, 100, 400, 2'000'000},
-        tStressCase{"Records6InBlocksOf600_402", {600, 402}, 6, 0, 300, 2'000'000}),
+        // The first case moves 10^7 records under ThreadSanitizer too, so that the races it
+        // looks for get as many wrap-arounds there as in the normal build.
+        tStressCase{"Records6In1000", {1000}, 6, 250, 600, 10'000'000, 10'000'000},
+        tStressCase{"Bytes1In1000", {1000}, 1, 0, 700, 2'000'000, 400'000},
+        tStressCase{"BlocksOf333_1_500_166", {333, 1, 500, 166}, 1, 100, 400, 2'000'000, 400'000},
+        tStressCase{"Records6InBlocksOf600_402", {600, 402}, 6, 0, 300, 2'000'000, 400'000}),
     [](const ::testing::TestParamInfo<tStressCase>& param) { return param.param.name; });
 
 namespace {
