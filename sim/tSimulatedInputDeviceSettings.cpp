@@ -59,19 +59,18 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
     if (status < 0)
         return nullptr;
     ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy =
-        nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
+    auto* copy = nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
     if (copy == nullptr) {
         if (object != nullptr) {
             i32 local = 0;
             object->getClass(local).deleteInstance(object, local);
         }
-        status = tStatus2::mergeCodes(status, -89000);
+        status = tStatus2::mergeCodes(status, kStatusWrongClass);
         return nullptr;
     }
     *copy = *this;
     if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
-        status = tStatus2::mergeCodes(status, -50352);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     return copy;
 }
 
@@ -129,7 +128,7 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
     try {
         read.refreshDispatcherName = reader.readString(status);
     } catch (...) {
-        status = tStatus2::mergeCodes(status, -50352);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     }
     read.publishOnRefreshOnly = reader.readU32(status);
     if (status >= 0)

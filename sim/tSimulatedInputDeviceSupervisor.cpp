@@ -3,6 +3,7 @@
 
 #include "brae/tBufferPosition.h"
 #include "cairn/iControlParameterBlock.h"
+#include "scar/invalidParameter.h"
 #include "sim/tSimulatedRefreshDispatcher.h"
 #include "wold/lib/tKernelCounterpart.h"
 
@@ -15,8 +16,9 @@ NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSupervisor);
 
 namespace {
 
-constexpr i32 kStatusInvalidParameter = -50001;
-constexpr i32 kStatusWrongClass = -89000;
+// The class named by invalid parameters that concern the supervisor's own inputs.
+constexpr const char* kSupervisorClassName = "nTARNSIM100::tSimulatedInputDeviceSupervisor";
+
 // How long the producer sleeps between looks at a reader that holds it back. Before it sleeps
 // it yields for a short, bounded while, since a reader that keeps up frees room soon.
 constexpr auto kRoomPollInterval = std::chrono::microseconds(100);
@@ -31,7 +33,7 @@ struct tRunPlan
     bool finite = false;
     i32 finalStatus = 1;
     u64 failAt = tSimulatedInputDeviceSettings::kNever;
-    i32 failStatus = -200000;
+    i32 failStatus = kStatusSimulatedFailure;
     u64 stallAt = tSimulatedInputDeviceSettings::kNever;
     u64 chunk = 1;
     f64 rate = 0.0; // 0: free running
@@ -58,7 +60,7 @@ tRunPlan makePlan(const tSimulatedInputDeviceSettings& s, u32 bufferSamples) noe
     }
     plan.finalStatus = s.finalStatus > 0 ? s.finalStatus : 1;
     plan.failAt = s.failAtSample;
-    plan.failStatus = s.failStatus < 0 ? s.failStatus : -200000;
+    plan.failStatus = s.failStatus < 0 ? s.failStatus : kStatusSimulatedFailure;
     plan.stallAt = s.stallAtSample;
     plan.rate = s.freeRunning != 0 || !(s.sampleRate > 0.0) ? 0.0 : s.sampleRate;
     u64 chunk = s.samplesPerPublication;
@@ -100,7 +102,12 @@ void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSetting
     tSamplePattern pattern;
     if (!pattern.configure(own->rawType, own->channelCount, own->pattern, own->amplitude,
                            own->frequency, own->sampleRate, own->seed)) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        i32 classStatus = 0;
+        const ::nBECK100::tClass settingsClass = own->getClass(classStatus);
+        raiseInvalidParameter(
+            status, "tarnsim", __FILE__, __LINE__,
+            settingsClass.isEmpty() ? nullptr : settingsClass.getName(),
+            tSamplePattern::findInvalidField(own->rawType, own->channelCount, own->pattern));
         return;
     }
     std::lock_guard<std::mutex> guard(_mutex);
@@ -125,7 +132,7 @@ void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSet
         _link->device = this;
         _factory = std::make_unique<tSimulatedRefreshDispatcherFactory>(_link);
     } catch (...) {
-        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
         _link.reset();
         return;
     }
@@ -193,7 +200,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
                                                        tStatus2& status) noexcept
 {
     if (in == nullptr) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSupervisorClassName, "in");
         return;
     }
     _release();
@@ -209,7 +216,9 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
         description.bufferAddress == 0 || description.busyCellAAddress == 0 ||
         description.busyCellBAddress == 0 || description.readPositionAddress == 0 ||
         description.writePositionAddress == 0) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSupervisorClassName,
+                              description.sampleBytes != recordBytes ? "sampleBytes"
+                                                                     : "bufferDescription");
         return;
     }
     using Block = ::nTARN100::tBufferDescriptionBlock;
@@ -237,7 +246,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     } catch (...) {
         _busyCells[0]->publish(0);
         _hasDescription = false;
-        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
     }
 }
 

@@ -1,6 +1,7 @@
 // The engine of one side of a circular buffer: windows, its own position, the partner's position.
 #pragma once
 
+#include "brae/braeStatus.h"
 #include "brae/tBufferPosition.h"
 #include "brae/tCompositeMemBlockReference.h"
 #include "fell/iWriteable.h"
@@ -41,16 +42,6 @@ public:
         kAcquireFirst = 1,     // the first acquisition of a transfer: reads (waits for) the partner
     };
 
-    static constexpr i32 kStatusBeforeStart = -50007;
-    static constexpr i32 kStatusBadArgument = -50001;
-    static constexpr i32 kStatusNoData = 50400;
-    static constexpr i32 kStatusPartnerFinished = 223800;
-    static constexpr i32 kStatusPartnerFailed = -223800;
-    static constexpr i32 kStatusPartnerLapped = 223801;
-    static constexpr i32 kStatusPartnerBehind = 223802;
-    // What the typed layer reports for the two lap warnings.
-    static constexpr i32 kStatusDataOverwritten = 50410;
-    static constexpr i32 kStatusReaderAhead = 50411;
     // Waiting for the partner's final position waits for this position, which no stream reaches.
     static constexpr u64 kFinalPositionTarget = 0xFFFFFFFF00000000ull;
 
@@ -164,21 +155,20 @@ private:
     void _publishBeforeBlocking(u64 reach, tStatus2& status) noexcept;
     void _advanceCursor(u32 bytes, tStatus2& status) noexcept;
     void _placeCursor(u64 position, tStatus2& status) noexcept;
-    static void _raisePartnerStatus(tStatus2& status, i32 code, i32 partnerCode,
-                                    i32 line) noexcept;
+    static void _raisePartnerStatus(tStatus2& status, i32 code, i32 partnerCode, i32 line) noexcept;
 
-    tBufferPosition* _ownPosition = nullptr;   // not owned
-    tBufferPosition* _otherPosition = nullptr; // not owned
+    tBufferPosition* _ownPosition = nullptr;              // not owned
+    tBufferPosition* _otherPosition = nullptr;            // not owned
     const tCompositeMemBlockReference* _memory = nullptr; // the own position's memory
     tCompositeMemBlockReference::tCursor _cursor;
     u32 _otherPositionOffset = 0; // added to every position read from the partner
     u32 _bufferBytes = 0;
-    u32 _windowBytes = 0;         // bytes left in the current window
-    u64 _lapBase = 0;             // position of buffer offset 0 in the current lap
-    u64 _nextPublishPoint = 1;    // the own position is published on reaching it
-    u32 _aborted = 0;             // set by signalStatus
-    i32 _signalledStatus = 0;     // the status signalled, kept in later publications
-    u64 _highWaterMark = 0;       // highest position published (with high-water tracking)
+    u32 _windowBytes = 0;      // bytes left in the current window
+    u64 _lapBase = 0;          // position of buffer offset 0 in the current lap
+    u64 _nextPublishPoint = 1; // the own position is published on reaching it
+    u32 _aborted = 0;          // set by signalStatus
+    i32 _signalledStatus = 0;  // the status signalled, kept in later publications
+    u64 _highWaterMark = 0;    // highest position published (with high-water tracking)
     u64 _lastPublishedPosition = 0;
     u32 _checkLapped = 1;
     u32 _syncThreshold = 1;

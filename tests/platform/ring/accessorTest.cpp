@@ -73,7 +73,7 @@ TEST(AccessorLaps, ReaderLappedOnlyOnceTheWriterReservesBeyondOneBuffer)
     ring.publishWriter(1500, 1601);
     ring.reader.releaseWindow(10, status);
     EXPECT_EQ(ring.reader.getOwnPosition(), 610u) << "the bytes are handed out all the same";
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(status.getCode(), kStatusPartnerLapped);
     tStatus2 translated = status;
     tBufferAccessor::translateForReader(translated);
     EXPECT_EQ(translated.getCode(), 50410);
@@ -82,7 +82,7 @@ TEST(AccessorLaps, ReaderLappedOnlyOnceTheWriterReservesBeyondOneBuffer)
     tStatus2 available;
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, available), 0u)
         << "lappedIsFatal";
-    EXPECT_EQ(available.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(available.getCode(), kStatusPartnerLapped);
 }
 
 TEST(AccessorWindows, NeverCrossTheEndOfTheBuffer)
@@ -156,9 +156,9 @@ TEST(AccessorGranularity, SixByteSamples)
     ring.publishWriter(100, 100);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 96u);
     EXPECT_EQ(ring.reader.acquireWindow(1000, 1, status), 96u);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -5, 0, nullptr,
-                                               status),
-              90u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -5, 0, nullptr, status),
+        90u);
 
     tRingHarness unbounded({1200}, true, 6, 0);
     unbounded.reader.setBoundedByPartner(0, unbounded.status);
@@ -189,28 +189,27 @@ TEST(AccessorReference, AnchorsAndOffsets)
     tRingHarness ring({1000});
     tStatus2& status = ring.status;
     ring.publishWriter(700, 700);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, -1, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, -1, 0, nullptr, status), 0u);
     EXPECT_EQ(status.getCode(), -50007);
     status.clear();
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -700, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -700, 0, nullptr, status),
+        0u);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -701, 0, nullptr,
-                                               status),
-              0u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartner, -701, 0, nullptr, status),
+        0u);
     EXPECT_EQ(status.getCode(), -50007);
     status.clear();
-    EXPECT_EQ(ring.writer.getReferencePosition(tBufferAccessor::kAnchorPartner, 0, 0, nullptr,
-                                               status),
-              1000u)
+    EXPECT_EQ(
+        ring.writer.getReferencePosition(tBufferAccessor::kAnchorPartner, 0, 0, nullptr, status),
+        1000u)
         << "a writer sees its reader one buffer on";
 
     tBufferAccessor::tPartnerView partner;
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 0,
-                                               &partner, status),
+    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 0, &partner,
+                                               status),
               0u);
     EXPECT_EQ(status.getCode(), 50400) << "not final yet, and no waiting";
     EXPECT_EQ(partner.position, 700u);
@@ -223,8 +222,8 @@ TEST(AccessorReference, AnchorsAndOffsets)
     EXPECT_EQ(status.getCode(), 0);
 
     ring.publishWriter(800, 800, -42);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 1,
-                                               nullptr, status),
+    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorPartnerFinal, 0, 1, nullptr,
+                                               status),
               0u);
     EXPECT_EQ(status.getCode(), -223800);
     EXPECT_EQ(embeddedCode(status), -42);
@@ -237,16 +236,16 @@ TEST(AccessorReference, LappedReferencesMoveForwardByWholeBuffers)
     ring.reader.setKeepLappedReferences(0, status);
     ring.publishWriter(3500, 3500);
     // 3500 - 1000 = 2500 is the oldest byte still there; 100 + 3 buffers = 3100.
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr,
-                                               status),
-              2500u + 600u);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 2500, 0, nullptr,
-                                               status),
-              2500u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr, status),
+        2500u + 600u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 2500, 0, nullptr, status),
+        2500u);
     ring.reader.setKeepLappedReferences(1, status);
-    EXPECT_EQ(ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr,
-                                               status),
-              100u);
+    EXPECT_EQ(
+        ring.reader.getReferencePosition(tBufferAccessor::kAnchorZero, 100, 0, nullptr, status),
+        100u);
 }
 
 TEST(AccessorSeek, BeyondTheWrittenDataWithNoTimeStaysAndReportsNothing)
@@ -318,7 +317,7 @@ TEST(AccessorAhead, ReportedUnlessAllowed)
     ring.reader.releaseWindow(100, status);
     EXPECT_EQ(status.getCode(), 0) << "released from 0, not yet beyond the partner's 10";
     ring.reader.releaseWindow(10, status);
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerBehind);
+    EXPECT_EQ(status.getCode(), kStatusPartnerBehind);
     tStatus2 writerView = status;
     tBufferAccessor::translateForWriter(writerView);
     EXPECT_EQ(writerView.getCode(), 50410);
@@ -389,7 +388,7 @@ TEST(AccessorHighWater, MovingBackBelowThePublishedMarkReenablesLapChecks)
     EXPECT_EQ(ring.reader.getCheckLapped(), 1u);
     ring.publishWriter(1200, 1200);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 0u);
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(status.getCode(), kStatusPartnerLapped);
     status.clear();
     ring.reader.setIgnoreHighWaterMark(1, status);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 1100u);

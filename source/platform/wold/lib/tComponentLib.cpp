@@ -1,7 +1,8 @@
 // A loaded user-mode component library: opening, counting, entry point calls and closing.
 #include "wold/lib/tComponentLib.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/lib/libraries.h"
 #include "wold/lib/tKernelCounterpart.h"
 
@@ -30,7 +31,7 @@ thread_local bool gInsideLoader = false;
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 // Static constructors and destructors run inside dlopen and dlclose; they count as being inside
@@ -115,20 +116,20 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     if (status != nullptr && *status < 0)
         return nullptr;
     if (fileName == nullptr || isInsideLoader()) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
     const std::size_t length = ::strnlen(fileName, kMaximumNameBytes + 1);
     if (length == 0 || length > kMaximumNameBytes ||
         std::memchr(fileName, '/', length) != nullptr) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
 
     std::lock_guard<std::mutex> guard(gLoaderMutex);
     void* handle = openLibrary(fileName);
     if (handle == nullptr) {
-        raise(status, -50005);
+        raise(status, kStatusLibraryLoadFailed);
         return nullptr;
     }
 
@@ -136,7 +137,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
         auto* library = new (std::nothrow) tComponentLib(record);
         if (library == nullptr) {
             closeLibrary(handle);
-            raise(status, -50352);
+            raise(status, kStatusOutOfMemory);
             return nullptr;
         }
         ++record->loads;
@@ -147,7 +148,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     const tLibEntryPoint entry = findOwnEntry(handle);
     if (entry == nullptr) {
         closeLibrary(handle);
-        raise(status, -50005);
+        raise(status, kStatusLibraryLoadFailed);
         return nullptr;
     }
     // Everything that can fail is done before the entry point runs, so that an accepted attach
@@ -157,7 +158,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     if (library == nullptr) {
         delete record;
         closeLibrary(handle);
-        raise(status, -50352);
+        raise(status, kStatusOutOfMemory);
         return nullptr;
     }
     if (callEntry(entry, kLibReasonProcessAttach) == 0) {
@@ -165,7 +166,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
         delete library;
         delete record;
         closeLibrary(handle);
-        raise(status, -50005);
+        raise(status, kStatusLibraryLoadFailed);
         return nullptr;
     }
     record->next = gRecords;
@@ -196,14 +197,14 @@ tDispatcherChannel* tComponentLib::openDispatcher(const char* name, u32 reserved
     if (status != nullptr && *status < 0)
         return nullptr;
     const bool valid = tKernelCounterpart::isValidName(name) && reserved1 == 0 && reserved2 == 0;
-    raise(status, valid ? -50002 : -50001);
+    raise(status, valid ? kStatusUnknownName : kStatusInvalidParameter);
     return nullptr;
 }
 
 void tComponentLib::closeDispatcher(tDispatcherChannel*, i32* status) noexcept
 {
     if (status != nullptr && *status >= 0)
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
 }
 
 void tComponentLib::callDispatcher(tDispatcherChannel*, const void*, u32, void*, u32,
@@ -213,5 +214,5 @@ void tComponentLib::callDispatcher(tDispatcherChannel*, const void*, u32, void*,
         return;
     if (replyBytes != nullptr)
         *replyBytes = 0;
-    raise(status, -50004);
+    raise(status, kStatusInvalidHandle);
 }
