@@ -49,13 +49,13 @@ void tFuzzRecord::readExternal(nBECK100::iObjectReader& reader, i32& status)
         return;
     // Every stored object takes at least one byte, so no honest count exceeds the bytes left.
     if (count > reader.getRemainingBytes()) {
-        status = tStatus2::mergeCodes(status, nBECK100::kStatusStreamLengthBeyondEnd);
+        status = tStatus2::mergeCodes(status, kStatusStreamLengthBeyondEnd);
         return;
     }
     try {
         items.reserve(items.size() + count);
     } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, nBECK100::kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
         return;
     }
     for (u32 i = 0; i < count && status >= 0; ++i) {

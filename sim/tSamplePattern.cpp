@@ -70,14 +70,25 @@ u64 findMismatch(const u8* records, u64 firstSample, u64 count, u32 channels) no
 
 } // namespace
 
+const char* tSamplePattern::findInvalidField(u32 rawType, u32 channelCount, u32 pattern) noexcept
+{
+    const u32 width = getDataTypeWidth(rawType);
+    if (width == 0)
+        return "rawType";
+    if (channelCount == 0 || u64{width} * channelCount > 0xFFFFFFFFull)
+        return "channelCount";
+    if (pattern > kPatternNoise)
+        return "pattern";
+    return nullptr;
+}
+
 bool tSamplePattern::configure(u32 rawType, u32 channelCount, u32 pattern, f64 amplitude,
                                f64 frequency, f64 sampleRate, u32 seed) noexcept
 {
     _sampleBytes = 0;
-    const u32 width = getDataTypeWidth(rawType);
-    if (width == 0 || channelCount == 0 || pattern > kPatternNoise ||
-        u64{width} * channelCount > 0xFFFFFFFFull)
+    if (findInvalidField(rawType, channelCount, pattern) != nullptr)
         return false;
+    const u32 width = getDataTypeWidth(rawType);
     _rawType = rawType;
     _channelCount = channelCount;
     _pattern = pattern;

@@ -26,6 +26,8 @@ public:
 
     // False (and the pattern unusable) for a raw type outside u8..i32, f32, f64, a pattern
     // outside the four, or no channels.
+    // The first of the given fields that configure refuses, by its settings name, or null.
+    static const char* findInvalidField(u32 rawType, u32 channelCount, u32 pattern) noexcept;
     bool configure(u32 rawType, u32 channelCount, u32 pattern, f64 amplitude, f64 frequency,
                    f64 sampleRate, u32 seed) noexcept;
 

@@ -69,12 +69,12 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
             i32 local = 0;
             object->getClass(local).deleteInstance(object, local);
         }
-        status = tStatus2::mergeCodes(status, -89000);
+        status = tStatus2::mergeCodes(status, kStatusWrongClass);
         return nullptr;
     }
     *copy = *this;
     if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
-        status = tStatus2::mergeCodes(status, -50352);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     return copy;
 }
 
@@ -133,7 +133,7 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
     try {
         read.refreshDispatcherName = reader.readString(status);
     } catch (...) {
-        status = tStatus2::mergeCodes(status, -50352);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     }
     read.publishOnRefreshOnly = reader.readU32(status);
     read.streamPrimitiveID = reader.readU32(status);

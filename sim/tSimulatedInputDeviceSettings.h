@@ -4,6 +4,7 @@
 #include "beck/classIdentity.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "sim/simExport.h"
+#include "sim/simStatus.h"
 #include "sim/tSamplePattern.h"
 #include "wold/base/types.h"
 
@@ -81,7 +82,7 @@ public:
     // Faults: publish failStatus (negative) on reaching failAtSample; stop advancing, without
     // any status, at stallAtSample; never see the reference trigger.
     u64 failAtSample = kNever;
-    i32 failStatus = -200000;
+    i32 failStatus = kStatusSimulatedFailure;
     u64 stallAtSample = kNever;
     u32 triggerNever = 0;
     // After control 257 the device keeps its busy cell set this long before it lets go.

@@ -4,6 +4,7 @@
 #include "brae/tBufferPosition.h"
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
+#include "scar/invalidParameter.h"
 #include "sim/tSimulatedRefreshDispatcher.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "wold/lib/tKernelCounterpart.h"
@@ -17,8 +18,9 @@ NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSupervisor);
 
 namespace {
 
-constexpr i32 kStatusInvalidParameter = -50001;
-constexpr i32 kStatusWrongClass = -89000;
+// The class named by invalid parameters that concern the supervisor's own inputs.
+constexpr const char* kSupervisorClassName = "nTARNSIM100::tSimulatedInputDeviceSupervisor";
+constexpr const char* kSettingsClassName = "nTARNSIM100::tSimulatedInputDeviceSettings";
 constexpr u32 kNoStream = tSimulatedInputDeviceSettings::kNoPrimitiveID;
 // Sample times beyond this many seconds from the start are waited for without end (the run is
 // ended first); nearer ones are converted to the clock's ticks without overflow.
@@ -37,7 +39,7 @@ struct tRunPlan
     bool finite = false;
     i32 finalStatus = 1;
     u64 failAt = tSimulatedInputDeviceSettings::kNever;
-    i32 failStatus = -200000;
+    i32 failStatus = kStatusSimulatedFailure;
     u64 stallAt = tSimulatedInputDeviceSettings::kNever;
     u64 chunk = 1;
     f64 rate = 0.0; // 0: free running
@@ -64,7 +66,7 @@ tRunPlan makePlan(const tSimulatedInputDeviceSettings& s, u32 bufferSamples) noe
     }
     plan.finalStatus = s.finalStatus > 0 ? s.finalStatus : 1;
     plan.failAt = s.failAtSample;
-    plan.failStatus = s.failStatus < 0 ? s.failStatus : -200000;
+    plan.failStatus = s.failStatus < 0 ? s.failStatus : kStatusSimulatedFailure;
     plan.stallAt = s.stallAtSample;
     plan.rate = s.freeRunning != 0 || !(s.sampleRate > 0.0) ? 0.0 : s.sampleRate;
     u64 chunk = s.samplesPerPublication;
@@ -103,14 +105,21 @@ void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSetting
         status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
         return;
     }
-    if (!own->isProducible()) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+    const char* unproducible = nullptr;
+    if (!own->isProducible(&unproducible)) {
+        raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName,
+                              unproducible);
         return;
     }
     tSamplePattern pattern;
     if (!pattern.configure(own->rawType, own->channelCount, own->pattern, own->amplitude,
                            own->frequency, own->sampleRate, own->seed)) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        i32 classStatus = 0;
+        const ::nBECK100::tClass settingsClass = own->getClass(classStatus);
+        raiseInvalidParameter(
+            status, "tarnsim", __FILE__, __LINE__,
+            settingsClass.isEmpty() ? nullptr : settingsClass.getName(),
+            tSamplePattern::findInvalidField(own->rawType, own->channelCount, own->pattern));
         return;
     }
     std::lock_guard<std::mutex> guard(_mutex);
@@ -135,7 +144,7 @@ void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSet
         _link->device = this;
         _factory = std::make_unique<tSimulatedRefreshDispatcherFactory>(_link);
     } catch (...) {
-        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
         _link.reset();
         return;
     }
@@ -177,8 +186,13 @@ void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& 
         stream->continuous == 0 &&
         (_settings.continuous != 0 || stream->sampleCount != _settings.sampleCount ||
          stream->pretriggerSampleCount != _settings.pretriggerSampleCount);
-    if (rateDiffers || recordDiffers)
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+    if (rateDiffers || recordDiffers) {
+        const char* field = rateDiffers                                 ? "sampleRate"
+                            : stream->sampleCount != _settings.sampleCount ? "sampleCount"
+                            : _settings.continuous != 0                   ? "continuous"
+                                                                          : "pretriggerSampleCount";
+        raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
+    }
 }
 void tSimulatedInputDeviceSupervisor::reserveResource(tStatus2&) {}
 void tSimulatedInputDeviceSupervisor::linkResource(tStatus2&) {}
@@ -226,7 +240,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
                                                        tStatus2& status) noexcept
 {
     if (in == nullptr) {
-        status.raise(kStatusInvalidParameter, "tarnsim", __FILE__, __LINE__);
+        raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSupervisorClassName, "in");
         return;
     }
     _release();
@@ -262,7 +276,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     } catch (...) {
         _busyCells[0]->publish(0);
         _hasDescription = false;
-        status.raise(-50352, "tarnsim", __FILE__, __LINE__);
+        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
     }
 }
 

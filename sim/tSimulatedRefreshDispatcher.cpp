@@ -12,14 +12,14 @@ void tSimulatedRefreshDispatcher::call(const u8* request, u32 requestBytes, u8* 
 {
     *replyBytes = 0;
     if (operation != 1 || request == nullptr || requestBytes != sizeof(u32)) {
-        *status = -50001;
+        *status = kStatusInvalidParameter;
         return;
     }
     u32 reason = 0;
     std::memcpy(&reason, request, sizeof reason);
     std::lock_guard<std::mutex> guard(_link->mutex);
     if (_link->device == nullptr) {
-        *status = -50004;
+        *status = kStatusInvalidHandle;
         return;
     }
     _link->device->_refresh(reason, status);
@@ -30,7 +30,7 @@ iKernelDispatcher* tSimulatedRefreshDispatcherFactory::open(const char* /*name*/
 {
     auto* dispatcher = new (std::nothrow) tSimulatedRefreshDispatcher(_link);
     if (dispatcher == nullptr)
-        *status = -50352;
+        *status = kStatusOutOfMemory;
     return dispatcher;
 }
 

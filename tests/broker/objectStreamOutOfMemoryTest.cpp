@@ -55,7 +55,7 @@ TEST_F(tObjectStreamFixture, ReadingFailsCleanlyAtEveryAllocation)
             break;
         }
         ++failures;
-        EXPECT_EQ(status, kStatusStreamOutOfMemory) << "allocation " << n;
+        EXPECT_EQ(status, kStatusOutOfMemory) << "allocation " << n;
         EXPECT_EQ(read, nullptr) << "allocation " << n;
     }
     EXPECT_LT(n, kAllocationBound);
@@ -75,9 +75,9 @@ TEST_F(tObjectStreamFixture, StringAllocationFailureIsOutOfMemory)
         tScopedFaultInjection inject(1, tScopedFaultInjection::kFailOnce);
         read = reader.readString(status);
     }
-    EXPECT_EQ(status, kStatusStreamOutOfMemory);
+    EXPECT_EQ(status, kStatusOutOfMemory);
     EXPECT_EQ(read, "");
-    EXPECT_EQ(reader.getStreamStatus(), kStatusStreamOutOfMemory);
+    EXPECT_EQ(reader.getStreamStatus(), kStatusOutOfMemory);
 }
 
 TEST_F(tObjectStreamFixture, WritingFailsCleanlyAtEveryAllocation)
@@ -99,7 +99,7 @@ TEST_F(tObjectStreamFixture, WritingFailsCleanlyAtEveryAllocation)
             EXPECT_EQ(std::vector<u8>(bytes.begin() + 1, bytes.end()), expected);
             break;
         }
-        EXPECT_EQ(status, kStatusStreamOutOfMemory) << "allocation " << n;
+        EXPECT_EQ(status, kStatusOutOfMemory) << "allocation " << n;
         // Nothing of the object stays behind: at most the header after the caller's byte.
         EXPECT_LE(bytes.size(), 1 + tObjectStreamFormat::kHeaderSize) << "allocation " << n;
         EXPECT_EQ(bytes[0], 7);
@@ -121,7 +121,7 @@ TEST_F(tObjectStreamFixture, PrintingFailsCleanlyAtEveryAllocation)
         }
         if (status == 0)
             break;
-        EXPECT_EQ(status, kStatusStreamOutOfMemory) << "allocation " << n;
+        EXPECT_EQ(status, kStatusOutOfMemory) << "allocation " << n;
     }
     EXPECT_LT(n, kAllocationBound);
 }
@@ -136,7 +136,7 @@ TEST_F(tObjectStreamFixture, LoadingAFileWithoutMemory)
         // Any regular file will do; this one is always there.
         tFileObjectReader::loadFile("/proc/self/exe", loaded, status);
     }
-    EXPECT_EQ(status, kStatusStreamOutOfMemory);
+    EXPECT_EQ(status, kStatusOutOfMemory);
     EXPECT_TRUE(loaded.empty());
 }
 

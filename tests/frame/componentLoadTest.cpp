@@ -146,12 +146,12 @@ TEST_F(ComponentLoad, AnObjectOfAClassHoldsItsLibraryUntilItIsDeleted)
     }
     ASSERT_NE(object, nullptr) << code;
     EXPECT_GT(libGetHoldCount(&tLibraryFrame::getLibrary()), 0u);
-    EXPECT_EQ(unloadBoth(), kLibStatusInUse) << "nothing holds the simulator";
+    EXPECT_EQ(unloadBoth(), kStatusLibraryInUse) << "nothing holds the simulator";
     EXPECT_EQ(_simulator, nullptr);
 
     i32 status = 0;
     libUnload(_framework, &status);
-    EXPECT_EQ(status, kLibStatusInUse);
+    EXPECT_EQ(status, kStatusLibraryInUse);
     EXPECT_TRUE(tLibraryFrame::isLoaded()) << "a refused unload detached the library";
     EXPECT_TRUE(isRegistered(kFrameworkClass));
 
@@ -196,10 +196,10 @@ TEST_F(ComponentLoad, ATaskHoldsItsLibrariesUntilItIsDestroyed)
 
         i32 unloadStatus = 0;
         libUnload(_simulator, &unloadStatus);
-        EXPECT_EQ(unloadStatus, kLibStatusInUse) << "unloaded while its device thread runs";
+        EXPECT_EQ(unloadStatus, kStatusLibraryInUse) << "unloaded while its device thread runs";
         unloadStatus = 0;
         libUnload(_framework, &unloadStatus);
-        EXPECT_EQ(unloadStatus, kLibStatusInUse);
+        EXPECT_EQ(unloadStatus, kStatusLibraryInUse);
 
         tStatus2 status;
         task.control(3, nullptr, nullptr, status);
@@ -207,7 +207,7 @@ TEST_F(ComponentLoad, ATaskHoldsItsLibrariesUntilItIsDestroyed)
         EXPECT_EQ(status.getCode(), 0);
         unloadStatus = 0;
         libUnload(_simulator, &unloadStatus);
-        EXPECT_EQ(unloadStatus, kLibStatusInUse) << "the torn-down task still has its settings";
+        EXPECT_EQ(unloadStatus, kStatusLibraryInUse) << "the torn-down task still has its settings";
     }
     EXPECT_EQ(unloadBoth(), 0);
 }

@@ -165,7 +165,7 @@ TYPED_TEST(SettingsStoredForm, StringLongerThanTheStreamIsRefusedBeforeAllocatin
         tScopedFaultInjection fail(1, tScopedFaultInjection::kFailFromThen);
         target.readExternal(reader, code);
     }
-    EXPECT_EQ(code, kStatusStoredCountBeyondEnd);
+    EXPECT_EQ(code, kStatusStreamLengthBeyondEnd);
     EXPECT_EQ(TestFixture::tTraits::fieldsOf(target), TestFixture::tTraits::fieldsOf(TypeParam()));
 }
 

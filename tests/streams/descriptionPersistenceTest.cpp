@@ -127,7 +127,7 @@ TEST(DigitalDataSpecificationStoredForm, MaskLongerThanTheStreamIsRefusedBeforeA
         tScopedFaultInjection fail(1, tScopedFaultInjection::kFailOnce);
         target.readExternal(reader, code);
     }
-    EXPECT_EQ(code, kStatusStoredCountBeyondEnd);
+    EXPECT_EQ(code, kStatusStreamLengthBeyondEnd);
     tStatus2 status;
     EXPECT_EQ(target.getBitMask(status), nullptr);
     EXPECT_EQ(target.getPrimitiveID(status), 0xFFFFFFFFu);

@@ -1,14 +1,12 @@
 // The factories and deleters that classes hand to the broker when they register.
 #pragma once
 
+#include "beck/beckStatus.h"
 #include "beck/tClassImplementation.h"
 #include "beck/tObject.h"
 #include "moss/tStatus2.h"
 
 namespace nBECK100 {
-
-inline constexpr i32 kStatusAbstractClass = -88306;
-inline constexpr i32 kStatusOutOfMemory = -50352;
 
 // Creates a C as the most-derived object in platform memory; returns its tObject sub-object.
 template <class C>

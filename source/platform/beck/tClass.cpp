@@ -1,6 +1,7 @@
 // Class values: creation and deletion through the registered factory and deleter.
 #include "beck/tClass.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
 #include "beck/tLibrary.h"
@@ -8,12 +9,6 @@
 #include "moss/tStatus2.h"
 
 namespace nBECK100 {
-
-namespace {
-
-constexpr i32 kStatusUnknownName = -50002;
-
-} // namespace
 
 tClass::tClass(const tClassImplementation* implementation, tLibrary* library) noexcept
     : _implementation(implementation), _library(library)

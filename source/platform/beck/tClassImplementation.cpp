@@ -1,6 +1,7 @@
 // Registration and removal of one class under its name.
 #include "beck/tClassImplementation.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tClassRegistry.h"
 #include "wold/diag/ssprintf.h"
 
@@ -18,17 +19,17 @@ i32 tClassImplementation::construct(const char* name, tFactory factory, tDeleter
                                     const void* classID, tLibrary* library) noexcept
 {
     if (isConstructed())
-        return -50001;
+        return kStatusInvalidParameter;
     const std::size_t length = name != nullptr ? std::strlen(name) : 0;
     if (length == 0 || length > kMaximumNameLength) {
         ssprintf("[beck] class registration refused: the class name is empty or longer than %u "
                  "characters\n",
                  kMaximumNameLength);
-        return -50001;
+        return kStatusInvalidParameter;
     }
     char* copy = new (std::nothrow) char[length + 1];
     if (copy == nullptr)
-        return -50352;
+        return kStatusOutOfMemory;
     std::memcpy(copy, name, length + 1);
     _name = copy;
     _factory = factory;
@@ -38,7 +39,7 @@ i32 tClassImplementation::construct(const char* name, tFactory factory, tDeleter
 
     const i32 code = tClassRegistry::add(this);
     if (code < 0) {
-        if (code == -88300)
+        if (code == kStatusClassNameInUse)
             ssprintf("[beck] class registration refused: a class named \"%s\" is already "
                      "registered\n",
                      name);

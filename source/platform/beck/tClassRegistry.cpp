@@ -2,6 +2,7 @@
 // name) and the list is short, so a linear search serves.
 #include "beck/tClassRegistry.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tClassImplementation.h"
 
 #include <cstring>
@@ -66,11 +67,11 @@ i32 tClassRegistry::add(const tClassImplementation* implementation) noexcept
     tRegistryState& registry = state();
     std::lock_guard<std::mutex> lock(registry.mutex);
     if (findLocked(registry, implementation->getName()) != nullptr)
-        return -88300;
+        return kStatusClassNameInUse;
     try {
         registry.classes.push_back(implementation);
     } catch (const std::bad_alloc&) {
-        return -50352;
+        return kStatusOutOfMemory;
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reading object streams from files.
 #include "beck/tFileObjectReader.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tObjectStreamFormat.h"
 #include "moss/tStatus2.h"
 
@@ -51,11 +52,11 @@ void tFileObjectReader::loadFile(const char* path, std::vector<u8>& bytes, i32& 
         bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         std::fclose(file);
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
         return;
     } catch (const std::length_error&) {
         std::fclose(file);
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
         return;
     }
     const std::size_t read = size > 0 ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;

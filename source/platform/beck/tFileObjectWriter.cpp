@@ -1,6 +1,7 @@
 // Writing object streams to files.
 #include "beck/tFileObjectWriter.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tObjectStreamFormat.h"
 #include "moss/tStatus2.h"
 
@@ -18,7 +19,7 @@ tFileObjectWriter::tFileObjectWriter(const char* path) noexcept
     try {
         _path = path;
     } catch (const std::bad_alloc&) {
-        _pathStatus = kStatusStreamOutOfMemory;
+        _pathStatus = kStatusOutOfMemory;
     }
 }
 
@@ -144,7 +145,7 @@ void tFileObjectWriter::saveFile(const char* path, const std::vector<u8>& bytes,
         temporary = path;
         temporary += ".partial";
     } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
         return;
     }
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

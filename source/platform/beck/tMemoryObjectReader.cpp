@@ -2,6 +2,7 @@
 // the bytes are untrusted.
 #include "beck/tMemoryObjectReader.h"
 
+#include "beck/beckStatus.h"
 #include "beck/iExternalizable.h"
 #include "beck/tClass.h"
 #include "beck/tClassImplementation.h"
@@ -114,7 +115,7 @@ std::string tMemoryObjectReader::readString(i32& status) noexcept
     try {
         return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
-        _fail(kStatusStreamOutOfMemory, status);
+        _fail(kStatusOutOfMemory, status);
         return std::string();
     }
 }
@@ -287,8 +288,7 @@ tObject* tMemoryObjectReader::_readObjectFrame(i32& status) noexcept
         return nullptr;
     }
     status = tStatus2::mergeCodes(status, creation);
-    auto* externalizable =
-        identityCast<iExternalizable>(object);
+    auto* externalizable = identityCast<iExternalizable>(object);
     if (externalizable == nullptr) {
         discardObject(objectClass, object);
         _fail(kStatusStreamClassNotExternalizable, status);
@@ -301,7 +301,7 @@ tObject* tMemoryObjectReader::_readObjectFrame(i32& status) noexcept
     try {
         externalizable->readExternal(*this, status);
     } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     } catch (...) {
         status = tStatus2::mergeCodes(status, kStatusStreamContentsMismatch);
     }

@@ -1,6 +1,7 @@
 // Writing object streams into memory.
 #include "beck/tMemoryObjectWriter.h"
 
+#include "beck/beckStatus.h"
 #include "beck/iExternalizable.h"
 #include "beck/tClass.h"
 #include "beck/tClassImplementation.h"
@@ -68,10 +69,10 @@ bool tMemoryObjectWriter::_append(const u8* bytes, std::size_t count, std::size_
     try {
         _bytes->insert(_bytes->end(), bytes, bytes + count);
     } catch (const std::bad_alloc&) {
-        _fail(kStatusStreamOutOfMemory, mark, status);
+        _fail(kStatusOutOfMemory, mark, status);
         return false;
     } catch (const std::length_error&) {
-        _fail(kStatusStreamOutOfMemory, mark, status);
+        _fail(kStatusOutOfMemory, mark, status);
         return false;
     }
     return true;
@@ -207,7 +208,7 @@ void tMemoryObjectWriter::writeObject(const tObject* object, i32& status) noexce
     try {
         externalizable->writeExternal(*this, status);
     } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     } catch (...) {
         status = tStatus2::mergeCodes(status, kStatusStreamObjectNotStorable);
     }

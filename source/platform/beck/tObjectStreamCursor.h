@@ -1,6 +1,7 @@
 // A bounds-checked read position over stored stream bytes, shared by the readers and the printer.
 #pragma once
 
+#include "beck/beckStatus.h"
 #include "beck/tObjectStreamFormat.h"
 #include "wold/base/types.h"
 

@@ -15,25 +15,12 @@
 // object consumed exactly what it owns and a printer can walk the stream without knowing classes.
 #pragma once
 
+#include "beck/beckStatus.h"
 #include "wold/base/types.h"
 
 #include <cstddef>
 
 namespace nBECK100 {
-
-// Status codes of object streams.
-inline constexpr i32 kStatusStreamBadHeader = -88310;
-inline constexpr i32 kStatusStreamWrongKind = -88311;
-inline constexpr i32 kStatusStreamEndsEarly = -88312;
-inline constexpr i32 kStatusStreamLengthBeyondEnd = -88313;
-inline constexpr i32 kStatusStreamUnknownClass = -88314;
-inline constexpr i32 kStatusStreamClassNotCreatable = -88315;
-inline constexpr i32 kStatusStreamNestedTooDeeply = -88316;
-inline constexpr i32 kStatusStreamClassNotExternalizable = -88317;
-inline constexpr i32 kStatusStreamContentsMismatch = -88318;
-inline constexpr i32 kStatusStreamFileFailure = -88319;
-inline constexpr i32 kStatusStreamObjectNotStorable = -88320;
-inline constexpr i32 kStatusStreamOutOfMemory = -50352;
 
 struct tObjectStreamFormat
 {

@@ -2,6 +2,7 @@
 // contents are walked as a nested sequence of values bounded by its content length.
 #include "beck/tObjectStreamPrinter.h"
 
+#include "beck/beckStatus.h"
 #include "beck/tObjectStreamCursor.h"
 #include "beck/tObjectStreamFormat.h"
 #include "moss/tStatus2.h"
@@ -292,7 +293,7 @@ void tObjectStreamPrinter::_print(tLineSink sink, void* context, i32& status) co
         tWalk walk(_data, _size, sink, context);
         walk.run(status);
     } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusStreamOutOfMemory);
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     }
 }
 

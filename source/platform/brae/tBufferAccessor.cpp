@@ -1,6 +1,7 @@
 // Windows over the circular buffer, publication of the own position, anchors and lap detection.
 #include "brae/tBufferAccessor.h"
 
+#include "brae/braeStatus.h"
 #include "brae/tEmbeddedStatusStatusDescription.h"
 
 namespace nBRAE100 {
@@ -86,7 +87,7 @@ void tBufferAccessor::attachOwnPosition(tBufferPosition* position, tStatus2& sta
         return;
     if (position == nullptr || position->getMemory().isEmpty() ||
         position->getMemory().getTotalSize() > 0xFFFFFFFFull) {
-        raise(status, kStatusBadArgument, __LINE__);
+        raise(status, kStatusInvalidParameter, __LINE__);
         return;
     }
     _ownPosition = position;
@@ -217,7 +218,7 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
                 iTimerTimeout* timeout = _otherPosition->getTimeout();
                 i32 code = 0;
                 if (timeout == nullptr || timeout->isExpired(&code) != 0) {
-                    raise(status, kStatusNoData, __LINE__);
+                    raise(status, kStatusNoDataYet, __LINE__);
                     limit = 0;
                     decided = true;
                 }
@@ -240,7 +241,7 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
                     limit = room;
             } else {
                 if (partner.statusCode == 0)
-                    raise(status, kStatusNoData, __LINE__);
+                    raise(status, kStatusNoDataYet, __LINE__);
                 else
                     _raisePartnerStatus(status, kStatusPartnerFinished, partner.statusCode,
                                         __LINE__);
@@ -358,7 +359,7 @@ u64 tBufferAccessor::getReferencePosition(u32 anchor, i64 offset, u32 wait, tPar
         if (status.isFatal())
             return 0;
         if (view.statusCode == 0) {
-            raise(status, kStatusNoData, __LINE__);
+            raise(status, kStatusNoDataYet, __LINE__);
             return 0;
         }
         if (view.statusCode < 0) {
@@ -376,7 +377,7 @@ u64 tBufferAccessor::getReferencePosition(u32 anchor, i64 offset, u32 wait, tPar
     if (offset < 0) {
         const u64 back = static_cast<u64>(-(offset + 1)) + 1;
         if (back > anchorValue) {
-            raise(status, kStatusBeforeStart, __LINE__);
+            raise(status, kStatusPositionBeforeStart, __LINE__);
             if (partner != nullptr && partnerRead)
                 *partner = view;
             return 0;
@@ -412,7 +413,7 @@ i64 tBufferAccessor::seekTo(u32 anchor, i64 offset, tStatus2& status, bool* reac
         return 0;
     tStatus2 local;
     u64 target = getReferencePosition(anchor, offset, 1, nullptr, local);
-    if (local.isFatal() || local.getCode() == kStatusNoData) {
+    if (local.isFatal() || local.getCode() == kStatusNoDataYet) {
         status.merge(local);
         return 0;
     }
@@ -452,7 +453,7 @@ u32 tBufferAccessor::getAvailableBytes(u32 anchor, i32 offset, tStatus2& status)
     tStatus2 local;
     tPartnerView partner;
     const u64 position = getReferencePosition(anchor, offset, 0, &partner, local);
-    if (local.getCode() == kStatusNoData)
+    if (local.getCode() == kStatusNoDataYet)
         return 0;
     const u64 maximum = _roundDown(0xFFFFFFFFull);
     if (_boundedByPartner == 0 && _checkLapped == 0) {

@@ -1,6 +1,7 @@
 // The engine of one side of a circular buffer: windows, its own position, the partner's position.
 #pragma once
 
+#include "brae/braeStatus.h"
 #include "brae/tBufferPosition.h"
 #include "brae/tCompositeMemBlockReference.h"
 #include "fell/iWriteable.h"
@@ -41,16 +42,6 @@ public:
         kAcquireFirst = 1,     // the first acquisition of a transfer: reads (waits for) the partner
     };
 
-    static constexpr i32 kStatusBeforeStart = -50007;
-    static constexpr i32 kStatusBadArgument = -50001;
-    static constexpr i32 kStatusNoData = 50400;
-    static constexpr i32 kStatusPartnerFinished = 223800;
-    static constexpr i32 kStatusPartnerFailed = -223800;
-    static constexpr i32 kStatusPartnerLapped = 223801;
-    static constexpr i32 kStatusPartnerBehind = 223802;
-    // What the typed layer reports for the two lap warnings.
-    static constexpr i32 kStatusDataOverwritten = 50410;
-    static constexpr i32 kStatusReaderAhead = 50411;
     // Waiting for the partner's final position waits for this position, which no stream reaches.
     static constexpr u64 kFinalPositionTarget = 0xFFFFFFFF00000000ull;
 

@@ -1,6 +1,7 @@
 // Publishing, reading and waiting on one side's buffer position record.
 #include "brae/tBufferPosition.h"
 
+#include "brae/braeStatus.h"
 #include "wold/sync/syncObjects.h"
 
 #include <chrono>
@@ -67,8 +68,7 @@ tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& sta
     if (status.isFatal())
         return;
     if (kind != kKindSignalling && kind != kKindPolled) {
-        status.raise(tCompositeMemBlockReference::kStatusBadArgument, kComponent, __FILE__,
-                     __LINE__);
+        status.raise(kStatusInvalidParameter, kComponent, __FILE__, __LINE__);
         return;
     }
     _kind = kind;
@@ -101,8 +101,7 @@ void tBufferPosition::setKind(u32 kind, tStatus2& status) noexcept
     if (status.isFatal())
         return;
     if (kind != kKindSignalling && kind != kKindPolled) {
-        status.raise(tCompositeMemBlockReference::kStatusBadArgument, kComponent, __FILE__,
-                     __LINE__);
+        status.raise(kStatusInvalidParameter, kComponent, __FILE__, __LINE__);
         return;
     }
     _kind = kind;

@@ -1,6 +1,7 @@
 // The buffer updater proxy: one dispatcher channel, opened, called and closed.
 #include "brae/tBufferUpdaterProxy.h"
 
+#include "brae/braeStatus.h"
 #include "wold/lib/iLib.h"
 
 namespace nBRAE100 {
@@ -40,7 +41,7 @@ void tBufferUpdaterProxy::setLibraryAndDispatcher(iLib* library, const char* dis
     i32 code = 0;
     _close(code);
     if (library == nullptr) {
-        code = tStatus2::mergeCodes(code, -50004);
+        code = tStatus2::mergeCodes(code, kStatusInvalidHandle);
     } else if (code >= 0) {
         tDispatcherChannel* channel = library->openDispatcher(dispatcherName, 0, 0, &code);
         if (channel != nullptr) {
@@ -60,7 +61,7 @@ void tBufferUpdaterProxy::refresh(u32 reason, tStatus2& status) noexcept
     if (status.isFatal())
         return;
     if (_channel == nullptr) {
-        status.raise(-50004, kComponent, __FILE__, __LINE__);
+        status.raise(kStatusInvalidHandle, kComponent, __FILE__, __LINE__);
         return;
     }
     i32 code = 0;

@@ -1,6 +1,7 @@
 // The blocks of a circular buffer's memory and the cursor that walks them.
 #include "brae/tCompositeMemBlockReference.h"
 
+#include "brae/braeStatus.h"
 #include "wold/memory/memory.h"
 
 #include <new>
@@ -70,17 +71,17 @@ void tCompositeMemBlockReference::allocateBlocks(const std::size_t* sizes, u32 c
         return;
     free();
     if (sizes == nullptr || count == 0) {
-        raise(status, kStatusBadArgument, __LINE__);
+        raise(status, kStatusInvalidParameter, __LINE__);
         return;
     }
     for (u32 i = 0; i < count; ++i) {
         if (sizes[i] == 0) {
-            raise(status, kStatusBadArgument, __LINE__);
+            raise(status, kStatusInvalidParameter, __LINE__);
             return;
         }
     }
     if (!_reserveBlocks(count)) {
-        raise(status, -50352, __LINE__);
+        raise(status, kStatusOutOfMemory, __LINE__);
         return;
     }
     // The page lock is applied after allocation, to all blocks at once, so that a failing lock
@@ -116,7 +117,7 @@ void tCompositeMemBlockReference::assignView(const tCompositeMemBlockReference& 
     if (source._blockCount == 0)
         return;
     if (!_reserveBlocks(source._blockCount)) {
-        raise(status, -50352, __LINE__);
+        raise(status, kStatusOutOfMemory, __LINE__);
         return;
     }
     for (u32 i = 0; i < source._blockCount; ++i) {
@@ -161,7 +162,7 @@ u8* tCompositeMemBlockReference::getBlockPointer(u32 index, tStatus2& status) co
     if (status.isFatal())
         return nullptr;
     if (index >= _blockCount) {
-        raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+        raise(status, kStatusPositionBeforeStart, __LINE__);
         return nullptr;
     }
     return static_cast<u8*>(_blocks[index].getPointer());
@@ -172,7 +173,7 @@ std::size_t tCompositeMemBlockReference::getBlockSize(u32 index, tStatus2& statu
     if (status.isFatal())
         return 0;
     if (index >= _blockCount) {
-        raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+        raise(status, kStatusPositionBeforeStart, __LINE__);
         return 0;
     }
     return _blocks[index].getBlockSize();
@@ -195,7 +196,7 @@ void tCompositeMemBlockReference::setCursorToBlock(tCursor& cursor, u32 index,
     if (status.isFatal())
         return;
     if (index >= _blockCount) {
-        raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+        raise(status, kStatusPositionBeforeStart, __LINE__);
         return;
     }
     _loadBlock(cursor, index, _blockOffsets[index]);
@@ -207,7 +208,7 @@ void tCompositeMemBlockReference::setCursor(tCursor& cursor, u64 bufferOffset,
     if (status.isFatal())
         return;
     if (_blockCount == 0 || bufferOffset > _totalSize) {
-        raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+        raise(status, kStatusPositionBeforeStart, __LINE__);
         return;
     }
     // Walk the block sizes from block 0; an offset on a boundary belongs to the following block,
@@ -231,7 +232,7 @@ void tCompositeMemBlockReference::moveCursor(tCursor& cursor, i64 delta,
     if (delta >= 0) {
         const u64 forward = static_cast<u64>(delta);
         if (forward > _totalSize - offset) {
-            raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+            raise(status, kStatusPositionBeforeStart, __LINE__);
             return;
         }
         // The common case stays inside the block and touches nothing else.
@@ -259,7 +260,7 @@ void tCompositeMemBlockReference::moveCursor(tCursor& cursor, i64 delta,
     }
     const u64 back = static_cast<u64>(-(delta + 1)) + 1;
     if (back > offset) {
-        raise(status, kStatusBlockIndexOutOfRange, __LINE__);
+        raise(status, kStatusPositionBeforeStart, __LINE__);
         return;
     }
     const u64 inBlock = static_cast<u64>(cursor.current - cursor.start);

@@ -1,6 +1,7 @@
 // The memory of a circular buffer: one or more memory blocks that together form the buffer.
 #pragma once
 
+#include "brae/braeStatus.h"
 #include "moss/tStatus2.h"
 #include "wold/base/export.h"
 #include "wold/base/types.h"
@@ -25,10 +26,6 @@ namespace nBRAE100 {
 class TARN_PLATFORM_EXPORT tCompositeMemBlockReference
 {
 public:
-    // A block index beyond the last block, or a cursor moved outside the buffer.
-    static constexpr i32 kStatusBlockIndexOutOfRange = -50007;
-    static constexpr i32 kStatusBadArgument = -50001;
-
     struct tCursor
     {
         u32 blockIndex = 0;

@@ -1,5 +1,6 @@
 // The embedded partner status: copying it faithfully, finding it again, rendering it.
 #include "brae/tEmbeddedStatusStatusDescription.h"
+#include "brae/braeStatus.h"
 
 #include <exception>
 #include <new>
@@ -25,7 +26,7 @@ tEmbeddedStatusStatusDescription::tEmbeddedStatusStatusDescription(const tStatus
     if (status.isFatal())
         return;
     if (!_embed(statusToEmbed))
-        status.raise(-50352, "brae", __FILE__, __LINE__);
+        status.raise(kStatusOutOfMemory, "brae", __FILE__, __LINE__);
 }
 
 tEmbeddedStatusStatusDescription::~tEmbeddedStatusStatusDescription() = default;

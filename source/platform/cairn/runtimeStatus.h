@@ -1,19 +1,12 @@
-// The status codes that the framework runtime raises, and its raise helper.
+// The framework runtime's raise helper; its codes are in cairnStatus.h.
 #pragma once
 
+#include "cairn/cairnStatus.h"
 #include "moss/tStatus2.h"
+#include "scar/invalidParameter.h"
 #include "wold/base/types.h"
 
 namespace nGILL100 {
-
-inline constexpr i32 kStatusInvalidParameter = -50001;
-inline constexpr i32 kStatusOutOfMemory = -50352;
-inline constexpr i32 kStatusUnknownName = -50002;
-inline constexpr i32 kStatusCountBeyondEnd = -88313;
-inline constexpr i32 kStatusEntryRefused = -88702;
-inline constexpr i32 kStatusControlBlockOverrun = -88703;
-inline constexpr i32 kStatusCancelled = -88710;
-inline constexpr i32 kStatusWrongClass = -89000;
 
 inline constexpr const char* kComponentName = "cairn";
 
@@ -25,3 +18,7 @@ inline void raiseStatus(tStatus2& status, i32 code, const char* file, i32 line) 
 } // namespace nGILL100
 
 #define NGILL_RAISE(status, code) ::nGILL100::raiseStatus((status), (code), __FILE__, __LINE__)
+// An invalid parameter with the class and the field it concerns (either may be null).
+#define NGILL_RAISE_INVALID(status, className, field)                                              \
+    ::raiseInvalidParameter((status), ::nGILL100::kComponentName, __FILE__, __LINE__, (className), \
+                            (field))

@@ -46,7 +46,8 @@ void tPrimitiveSupervisorMap::add(u32 runtimePrimitiveID, iPrimitiveSupervisor* 
     if (status.isFatal())
         return;
     if (supervisor == nullptr || _find(runtimePrimitiveID) != nullptr) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, "nGILL100::tPrimitiveSupervisorMap",
+                            supervisor == nullptr ? "supervisor" : "runtimePrimitiveID");
         return;
     }
     try {

@@ -37,7 +37,7 @@ u32 tRuntimeFacade::_enter(u32 timeoutMilliseconds, tStatus2& status) noexcept
     if (status.isFatal())
         return 0;
     if (_refuseEntry.load() || _lock == nullptr) {
-        NGILL_RAISE(status, kStatusEntryRefused);
+        NGILL_RAISE(status, kStatusRuntimeRefusedEntry);
         return 0;
     }
     i32 code = 0;
@@ -62,7 +62,7 @@ u32 tRuntimeFacade::tryEnter(u32 timeoutMilliseconds, tStatus2& status) noexcept
 void tRuntimeFacade::exit(tStatus2& status)
 {
     if (_lock == nullptr) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, "nGILL100::tRuntimeFacade", nullptr);
         return;
     }
     i32 code = 0;

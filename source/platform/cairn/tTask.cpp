@@ -16,6 +16,9 @@ namespace nGILL100 {
 
 namespace {
 
+// The class named by invalid parameters that concern the task itself.
+constexpr const char* kTaskClassName = "nGILL100::tTask";
+
 using ::nBECK100::tClass;
 using ::nBECK100::tObject;
 
@@ -136,9 +139,19 @@ void tTask::addPrimitive(const iPrimitiveSettings& settings, const char* supervi
 {
     if (status.isFatal())
         return;
-    if (_built || supervisorClassName == nullptr || supervisorClassName[0] == '\0' ||
-        _hasRuntimePrimitiveID(settings.getRuntimePrimitiveID())) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+    if (_built) {
+        NGILL_RAISE_INVALID(status, kTaskClassName, nullptr);
+        return;
+    }
+    if (supervisorClassName == nullptr || supervisorClassName[0] == '\0') {
+        NGILL_RAISE_INVALID(status, kTaskClassName, "supervisorClassName");
+        return;
+    }
+    if (_hasRuntimePrimitiveID(settings.getRuntimePrimitiveID())) {
+        i32 classStatus = 0;
+        const ::nBECK100::tClass settingsClass = settings.getClass(classStatus);
+        NGILL_RAISE_INVALID(status, settingsClass.isEmpty() ? nullptr : settingsClass.getName(),
+                            "runtimePrimitiveID");
         return;
     }
     i32 code = 0;
@@ -166,7 +179,7 @@ void tTask::readPrimitives(::nBECK100::iObjectReader& reader, tStatus2& status) 
     if (status.isFatal())
         return;
     if (_built) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, kTaskClassName, nullptr);
         return;
     }
     const std::size_t keep = _primitives.size();
@@ -175,7 +188,7 @@ void tTask::readPrimitives(::nBECK100::iObjectReader& reader, tStatus2& status) 
     // Each primitive takes at least a string and an object marker, a byte each. Nothing is
     // reserved ahead: the list grows only by what was really read.
     if (code >= 0 && count > reader.getRemainingBytes() / 2)
-        code = kStatusCountBeyondEnd;
+        code = kStatusStreamLengthBeyondEnd;
     for (u32 i = 0; i < count && code >= 0; ++i) {
         std::string supervisorClassName;
         try {
@@ -335,7 +348,7 @@ void tTask::build(tStatus2& status) noexcept
     if (status.isFatal())
         return;
     if (_built) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, kTaskClassName, nullptr);
         return;
     }
     {
@@ -347,9 +360,9 @@ void tTask::build(tStatus2& status) noexcept
     tStatus2 entry;
     if (_facade.enter(entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
-                       entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
+                       entry.isFatal() ? entry.getCode() : kStatusRuntimeRefusedEntry);
         status.merge(entry);
-        NGILL_RAISE(status, kStatusEntryRefused);
+        NGILL_RAISE(status, kStatusRuntimeRefusedEntry);
         return;
     }
 
@@ -396,15 +409,15 @@ void tTask::control(u32 code, iControlParameterBlock* in, iControlParameterBlock
     if (status.isFatal())
         return;
     if (!_built) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, kTaskClassName, nullptr);
         return;
     }
     tStatus2 entry;
     if (_enterForControl(code, tTaskFailure::kNoPrimitive, entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
-                       entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
+                       entry.isFatal() ? entry.getCode() : kStatusRuntimeRefusedEntry);
         status.merge(entry);
-        NGILL_RAISE(status, kStatusEntryRefused);
+        NGILL_RAISE(status, kStatusRuntimeRefusedEntry);
         return;
     }
     for (u32 i = 0; i < _primitives.size(); ++i) {
@@ -435,15 +448,15 @@ void tTask::controlPrimitive(u32 runtimePrimitiveID, u32 code, iControlParameter
         if (_primitives[i].settings->getRuntimePrimitiveID() == runtimePrimitiveID)
             index = i;
     if (index == tTaskFailure::kNoPrimitive) {
-        NGILL_RAISE(status, kStatusInvalidParameter);
+        NGILL_RAISE_INVALID(status, kTaskClassName, "runtimePrimitiveID");
         return;
     }
     tStatus2 entry;
     if (_enterForControl(code, index, entry) == 0) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
-                       entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
+                       entry.isFatal() ? entry.getCode() : kStatusRuntimeRefusedEntry);
         status.merge(entry);
-        NGILL_RAISE(status, kStatusEntryRefused);
+        NGILL_RAISE(status, kStatusRuntimeRefusedEntry);
         return;
     }
     tStatus2 local;
@@ -564,9 +577,9 @@ void tTask::teardown(tStatus2& status) noexcept
     const bool entered = _facade.enter(entry) != 0;
     if (!entered) {
         _recordFailure(tTaskFailure::kStepEnter, tTaskFailure::kNoPrimitive,
-                       entry.isFatal() ? entry.getCode() : kStatusEntryRefused);
+                       entry.isFatal() ? entry.getCode() : kStatusRuntimeRefusedEntry);
         status.merge(entry);
-        NGILL_RAISE(status, kStatusEntryRefused);
+        NGILL_RAISE(status, kStatusRuntimeRefusedEntry);
     }
     _teardown(status);
     if (entered) {

@@ -1,6 +1,7 @@
 // A bounded cursor that delivers elements from a caller's array.
 #pragma once
 
+#include "fell/fellStatus.h"
 #include "fell/iReadable.h"
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
@@ -16,12 +17,9 @@ template <typename T>
 class tArrayReader final : public iReadable<T>
 {
 public:
-    static constexpr i32 kStatusArrayExhausted = 88800;
-
     tArrayReader(const T* base, u32 count) noexcept
         : _base(base), _count(base == nullptr ? 0 : count)
-    {
-    }
+    {}
 
     // Delivers min(n, left) elements into p; 88800 when that is fewer than n.
     u32 read(T* p, u32 n, tStatus2& status) noexcept override
@@ -31,7 +29,7 @@ public:
         const u32 left = _count - _index;
         const u32 k = n < left ? n : left;
         if (k < n)
-            status.raise(kStatusArrayExhausted, "tarnu", __FILE__, __LINE__);
+            status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
         if (k > 0)
             std::memcpy(p, _base + _index, sizeof(T) * k);
         _index += k;
@@ -42,7 +40,7 @@ public:
         if (status.isFatal())
             return false;
         if (_index >= _count) {
-            status.raise(kStatusArrayExhausted, "tarnu", __FILE__, __LINE__);
+            status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
             return false;
         }
         value = _base[_index++];
@@ -55,7 +53,7 @@ public:
         const u32 left = _count - _index;
         const u32 k = n < left ? n : left;
         if (k < n)
-            status.raise(kStatusArrayExhausted, "tarnu", __FILE__, __LINE__);
+            status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
         _index += k;
         return k;
     }

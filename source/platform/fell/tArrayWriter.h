@@ -1,6 +1,7 @@
 // A bounded cursor that stores elements into a caller's array.
 #pragma once
 
+#include "fell/fellStatus.h"
 #include "fell/iWriteable.h"
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
@@ -16,8 +17,6 @@ template <typename T>
 class tArrayWriter final : public iWriteable<T>
 {
 public:
-    static constexpr i32 kStatusArrayFull = 88800;
-
     tArrayWriter(T* base, u32 count) noexcept : _base(base), _count(base == nullptr ? 0 : count) {}
 
     // Stores min(n, room) elements; 88800 when that is fewer than n.
@@ -28,7 +27,7 @@ public:
         const u32 room = _count - _index;
         const u32 k = n < room ? n : room;
         if (k < n)
-            status.raise(kStatusArrayFull, "tarnu", __FILE__, __LINE__);
+            status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
         if (k > 0)
             std::memcpy(_base + _index, p, sizeof(T) * k);
         _index += k;
@@ -39,7 +38,7 @@ public:
         if (status.isFatal())
             return false;
         if (_index >= _count) {
-            status.raise(kStatusArrayFull, "tarnu", __FILE__, __LINE__);
+            status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
             return false;
         }
         _base[_index++] = value;
@@ -47,10 +46,7 @@ public:
     }
     // The array is the destination itself; nothing is held back.
     void flush(tStatus2& /*status*/) noexcept override {}
-    u32 space(tStatus2& status) noexcept override
-    {
-        return status.isFatal() ? 0 : _count - _index;
-    }
+    u32 space(tStatus2& status) noexcept override { return status.isFatal() ? 0 : _count - _index; }
     void reset(tStatus2& status) noexcept override
     {
         if (status.isNotFatal())

@@ -92,11 +92,6 @@ void tStatus2::_assign(const tStatus2& other) noexcept
                                   source->description);
 }
 
-i32 tStatus2::mergeCodes(i32 existing, i32 incoming) noexcept
-{
-    return wouldTake(existing, incoming) ? incoming : existing;
-}
-
 void tStatus2::raise(i32 code, const char* component, const char* file, i32 line,
                      const iStatusDescription* description) noexcept
 {
@@ -143,7 +138,7 @@ std::string tStatus2::toString() const noexcept
         const char* kind = _code < 0 ? "error" : (_code > 0 ? "warning" : "success");
         std::snprintf(head, sizeof head, "%s %d: ", kind, _code);
         text += head;
-        text += tStatusMessageTable::describe(_code);
+        tStatusMessageTable::appendDescription(_code, text);
         if (const tStatusImplementation* record = getImplementation()) {
             text += " [";
             text += record->component;

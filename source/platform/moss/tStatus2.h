@@ -4,6 +4,7 @@
 #include "moss/iStatusDescription.h"
 #include "moss/tStatusImplementation.h"
 #include "wold/base/export.h"
+#include "wold/base/statusMerge.h"
 #include "wold/base/types.h"
 
 #include <string>
@@ -42,10 +43,13 @@ public:
 
     // The merge rule shared by every component: an error stays; over success the new code is
     // taken; over a warning only a new error is taken.
-    static i32 mergeCodes(i32 existing, i32 incoming) noexcept;
+    static i32 mergeCodes(i32 existing, i32 incoming) noexcept
+    {
+        return mergeStatusCodes(existing, incoming);
+    }
     static bool wouldTake(i32 existing, i32 incoming) noexcept
     {
-        return incoming != 0 && existing >= 0 && (existing == 0 || incoming < 0);
+        return statusCodeWouldTake(existing, incoming);
     }
     // Raise a code with origin and optional description under the merge rule.
     void raise(i32 code, const char* component, const char* file, i32 line,

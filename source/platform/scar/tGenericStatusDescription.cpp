@@ -75,6 +75,22 @@ void tGenericStatusDescription::setAttributeAndCorrespondingValue(u32 attribute,
     _put(std::move(entry));
 }
 
+void tGenericStatusDescription::setText(u32 attribute, const char* text) noexcept
+{
+    if (text == nullptr)
+        return;
+    tStatusDescriptionEntry entry = makeEntry(attribute, tStatusDescriptionEntry::kAttribute,
+                                              tStatusDescriptionEntry::kValueText);
+    try {
+        entry.textValue = text;
+    } catch (const std::exception&) {
+        _remove(attribute);
+        _complete = false;
+        return;
+    }
+    _put(std::move(entry));
+}
+
 void tGenericStatusDescription::_put(tStatusDescriptionEntry&& entry) noexcept
 {
     auto existing =

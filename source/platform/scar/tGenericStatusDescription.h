@@ -33,6 +33,9 @@ public:
     void set(u32 usage, const u32* values, u32 count) noexcept;
     void setAttributeAndCorrespondingValue(u32 attribute, i32 value) noexcept;
     void setAttributeAndCorrespondingValue(u32 attribute, u32 value) noexcept;
+    // A text attribute, such as the class or the field a fault concerns; a null text records
+    // nothing (an unknown detail is left out, not shown empty).
+    void setText(u32 attribute, const char* text) noexcept;
 
     // False once an entry could not be recorded.
     bool isComplete() const noexcept { return _complete; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame/raiseStatus.h"
+#include "moss/statusEntryNames.h"
 #include "moss/tStatus2.h"
 #include "scar/tGenericStatusDescription.h"
 
@@ -20,7 +21,7 @@ public:
         if (ports <= maximum)
             return true;
         tGenericStatusDescription description;
-        description.set(198, static_cast<u32>(ports));
+        description.set(kEntryPortCount, static_cast<u32>(ports));
         raiseStatus(status, code, file, line, &description);
         return false;
     }

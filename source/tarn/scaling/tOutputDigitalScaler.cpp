@@ -2,6 +2,7 @@
 #include "tarn/scaling/tOutputDigitalScaler.h"
 
 #include "frame/raiseStatus.h"
+#include "moss/statusEntryNames.h"
 #include "scaling/tDigitalScalerSupport.h"
 #include "scar/tGenericStatusDescription.h"
 #include "tarn/frame/tStatusCode.h"
@@ -21,8 +22,8 @@ void raiseInvalidLineValue(tStatus2& status, u8 value) noexcept
         return;
     static constexpr u32 kAllowed[] = {0, 1};
     tGenericStatusDescription description;
-    description.set(195, u32{value});
-    description.set(197, kAllowed, 2);
+    description.set(kEntryValue, u32{value});
+    description.set(kEntryAllowedValues, kAllowed, 2);
     TARN_RAISE_WITH(status, kStatusDigitalLineValueInvalid, &description);
 }
 

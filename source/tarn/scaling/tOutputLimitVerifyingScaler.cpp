@@ -2,6 +2,7 @@
 #include "tarn/scaling/tOutputLimitVerifyingScaler.h"
 
 #include "frame/raiseStatus.h"
+#include "moss/statusEntryNames.h"
 #include "scaling/tScalerSupport.h"
 #include "scaling/tScalingLoops.h"
 #include "scar/tGenericStatusDescriptionWithF64.h"
@@ -20,9 +21,9 @@ namespace {
 void raiseOutsideLimits(tStatus2& status, f64 value, f64 lowHard, f64 highHard) noexcept
 {
     tGenericStatusDescriptionWithF64 description;
-    description.set(195, value);
-    description.set(37, lowHard);
-    description.set(38, highHard);
+    description.set(kEntryValue, value);
+    description.set(kEntryLowLimit, lowHard);
+    description.set(kEntryHighLimit, highHard);
     TARN_RAISE_WITH(status, kStatusValueOutsideLimits, &description);
 }
 

@@ -2,6 +2,7 @@
 #include "tarn/scaling/tScalingStrategy.h"
 
 #include "frame/raiseStatus.h"
+#include "moss/statusEntryNames.h"
 #include "scar/tGenericStatusDescription.h"
 #include "tarn/frame/tStatusCode.h"
 
@@ -38,8 +39,8 @@ void tScalingStrategy::setChannelIDVtr(const std::vector<u32>& channelIDs,
         return;
     const auto given = static_cast<u32>(channelIDs.size());
     if (expectedChannelCount != kAny && expectedChannelCount != given)
-        raiseWithPair(status, kStatusChannelCountMismatch, 51, given, 52, expectedChannelCount,
-                      __FILE__, __LINE__);
+        raiseWithPair(status, kStatusChannelCountMismatch, kEntryChannelCount, given,
+                      kEntryExpectedChannelCount, expectedChannelCount, __FILE__, __LINE__);
     channelIDVtr = &channelIDs;
 }
 
@@ -54,8 +55,8 @@ void tScalingStrategy::setScalerVtr(const std::vector<tScaler>& scalers, tStatus
     if (expectedScaledDataWidths != nullptr) {
         const auto widths = static_cast<u32>(expectedScaledDataWidths->size());
         if (widths != channels) {
-            raiseWithPair(status, kStatusChannelCountMismatch, 51, channels, 52, widths, __FILE__,
-                          __LINE__);
+            raiseWithPair(status, kStatusChannelCountMismatch, kEntryChannelCount, channels,
+                          kEntryExpectedChannelCount, widths, __FILE__, __LINE__);
             scalerVtr = previous;
             return;
         }
@@ -72,8 +73,8 @@ void tScalingStrategy::setScalerVtr(const std::vector<tScaler>& scalers, tStatus
                 continue;
             const u32 width = scaler->getScaledDataWidth(scaledDataFormat, ignored);
             if (width != expected)
-                raiseWithPair(status, kStatusScalerWidthMismatch, 50, width, 199, expected,
-                              __FILE__, __LINE__);
+                raiseWithPair(status, kStatusScalerWidthMismatch, kEntryScalerWidth, width,
+                              kEntryExpectedWidth, expected, __FILE__, __LINE__);
         }
     }
     if (scaledDataWidthLimit != kAny) {
@@ -83,8 +84,8 @@ void tScalingStrategy::setScalerVtr(const std::vector<tScaler>& scalers, tStatus
                 continue;
             const u32 width = scaler->getScaledDataWidth(scaledDataFormat, ignored);
             if (width > scaledDataWidthLimit)
-                raiseWithPair(status, kStatusScalerWidthMismatch, 50, width, 199,
-                              scaledDataWidthLimit, __FILE__, __LINE__);
+                raiseWithPair(status, kStatusScalerWidthMismatch, kEntryScalerWidth, width,
+                              kEntryExpectedWidth, scaledDataWidthLimit, __FILE__, __LINE__);
         }
     }
 }

@@ -19,7 +19,7 @@ u32 tBufferStreamSynchronizer::enter(u32 takeStreamLock, tStatus2& status) noexc
         if (_streamLock != nullptr)
             _streamLock->wait(iSync::kWaitForever, &code);
         else if (code == 0)
-            code = -50004;
+            code = kStatusInvalidHandle;
         if (code < 0 && status.isNotFatal())
             TARN_RAISE(status, code);
     }

@@ -72,7 +72,7 @@ void tDigitalDataSpecification::readExternal(::nBECK100::iObjectReader& reader,
         return;
     // Every stored byte takes at least one byte of the stream: a longer mask cannot be there.
     if (width > reader.getRemainingBytes()) {
-        status = tStatus2::mergeCodes(status, kStatusStoredCountBeyondEnd);
+        status = tStatus2::mergeCodes(status, kStatusStreamLengthBeyondEnd);
         return;
     }
     u8* mask = newByteMaskCopy(nullptr, width, status);

@@ -73,7 +73,7 @@ TEST(AccessorLaps, ReaderLappedOnlyOnceTheWriterReservesBeyondOneBuffer)
     ring.publishWriter(1500, 1601);
     ring.reader.releaseWindow(10, status);
     EXPECT_EQ(ring.reader.getOwnPosition(), 610u) << "the bytes are handed out all the same";
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(status.getCode(), kStatusPartnerLapped);
     tStatus2 translated = status;
     tBufferAccessor::translateForReader(translated);
     EXPECT_EQ(translated.getCode(), 50410);
@@ -82,7 +82,7 @@ TEST(AccessorLaps, ReaderLappedOnlyOnceTheWriterReservesBeyondOneBuffer)
     tStatus2 available;
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, available), 0u)
         << "lappedIsFatal";
-    EXPECT_EQ(available.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(available.getCode(), kStatusPartnerLapped);
 }
 
 TEST(AccessorWindows, NeverCrossTheEndOfTheBuffer)
@@ -353,7 +353,7 @@ TEST(AccessorAhead, ReportedUnlessAllowed)
     ring.reader.releaseWindow(100, status);
     EXPECT_EQ(status.getCode(), 0) << "released from 0, not yet beyond the partner's 10";
     ring.reader.releaseWindow(10, status);
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerBehind);
+    EXPECT_EQ(status.getCode(), kStatusPartnerBehind);
     tStatus2 writerView = status;
     tBufferAccessor::translateForWriter(writerView);
     EXPECT_EQ(writerView.getCode(), 50410);
@@ -424,7 +424,7 @@ TEST(AccessorHighWater, MovingBackBelowThePublishedMarkReenablesLapChecks)
     EXPECT_EQ(ring.reader.getCheckLapped(), 1u);
     ring.publishWriter(1200, 1200);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 0u);
-    EXPECT_EQ(status.getCode(), tBufferAccessor::kStatusPartnerLapped);
+    EXPECT_EQ(status.getCode(), kStatusPartnerLapped);
     status.clear();
     ring.reader.setIgnoreHighWaterMark(1, status);
     EXPECT_EQ(ring.reader.getAvailableBytes(tBufferAccessor::kAnchorOwn, 0, status), 1100u);

@@ -29,6 +29,9 @@ inline void expectSameEntry(const tStatusDescriptionEntry* actual,
     case tStatusDescriptionEntry::kValueU32List:
         EXPECT_EQ(actual->listValue, expected.listValue);
         break;
+    case tStatusDescriptionEntry::kValueText:
+        EXPECT_EQ(actual->textValue, expected.textValue);
+        break;
     }
 }
 

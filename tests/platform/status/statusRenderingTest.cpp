@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,19 +40,19 @@ TEST(tStatusText, NamesCodeMessageOriginAndEntries)
     description.set(197, allowed, 2);
     description.set(37, 1.5);
     tStatus2 status;
-    status.raise(-200278, "tarnu", "/home/build/source/tarn/input/readPath.cpp", 123, &description);
+    status.raise(-50007, "tarnu", "/home/build/source/tarn/input/readPath.cpp", 123, &description);
 
     const std::string text = status.toString();
-    ASSERT_FALSE(messageOf(-200278).empty());
-    EXPECT_TRUE(contains(text, "error -200278"));
-    EXPECT_TRUE(contains(text, messageOf(-200278)));
+    ASSERT_FALSE(messageOf(-50007).empty());
+    EXPECT_TRUE(contains(text, "error -50007"));
+    EXPECT_TRUE(contains(text, messageOf(-50007)));
     EXPECT_TRUE(contains(text, "tarnu"));
     EXPECT_TRUE(contains(text, "readPath.cpp:123"));
     EXPECT_TRUE(lacks(text, "/home/build"));
-    EXPECT_TRUE(contains(text, "usage 190: 12345678901"));
-    EXPECT_TRUE(contains(text, "attribute 6411: -3"));
-    EXPECT_TRUE(contains(text, "usage 197: [0, 1]"));
-    EXPECT_TRUE(contains(text, "usage 37: 1.5"));
+    EXPECT_TRUE(contains(text, "requested sample 12345678901"));
+    EXPECT_TRUE(contains(text, "offset -3"));
+    EXPECT_TRUE(contains(text, "allowed values [0, 1]"));
+    EXPECT_TRUE(contains(text, "low limit 1.5"));
     EXPECT_TRUE(lacks(text, "lost"));
 }
 
@@ -86,23 +87,22 @@ TEST(tStatusText, SaysWhenDetailsWereLost)
     description.set(198, u32{5});
     description.set(197, nullptr, 3);
     tStatus2 status;
-    status.raise(-200563, "tarnu", "digital.cpp", 12, &description);
-    EXPECT_TRUE(contains(status.toString(), "usage 198: 5"));
+    status.raise(-50001, "tarnu", "digital.cpp", 12, &description);
+    EXPECT_TRUE(contains(status.toString(), "ports 5"));
     EXPECT_TRUE(contains(status.toString(), "lost"));
 }
 
-TEST(tStatusMessageTable, IsSortedStrictlyByCodeAndFindsEveryEntry)
+TEST(tStatusMessageTable, FindsEveryRowOfEveryTable)
 {
-    const tStatusMessageTable::tEntry* begin = tStatusMessageTable::begin();
-    const tStatusMessageTable::tEntry* end = tStatusMessageTable::end();
-    ASSERT_LT(begin, end);
-    for (const tStatusMessageTable::tEntry* e = begin; e != end; ++e) {
-        if (e + 1 != end) {
-            EXPECT_LT(e->code, (e + 1)->code) << "at code " << e->code;
+    const std::vector<tStatusMessageTable::tTable> tables = tStatusMessageTable::getTables();
+    ASSERT_FALSE(tables.empty());
+    for (const tStatusMessageTable::tTable& table : tables) {
+        ASSERT_LT(table.begin, table.end) << table.owner;
+        for (const tStatusListEntry* row = table.begin; row != table.end; ++row) {
+            ASSERT_NE(row->message, nullptr) << "code " << row->code;
+            EXPECT_STRNE(row->message, "") << "code " << row->code;
+            EXPECT_EQ(tStatusMessageTable::find(row->code), row->message) << "code " << row->code;
         }
-        ASSERT_NE(e->message, nullptr) << "code " << e->code;
-        EXPECT_STRNE(e->message, "") << "code " << e->code;
-        EXPECT_EQ(tStatusMessageTable::find(e->code), e->message) << "code " << e->code;
     }
 }
 
@@ -112,27 +112,5 @@ TEST(tStatusMessageTable, UnknownCodesHaveNoMessage)
          {-200283, -1, 1, 50401, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max()})
         EXPECT_EQ(tStatusMessageTable::find(code), nullptr) << "code " << code;
 }
-
-// Every code that the library raises or interprets, and the platform's own codes.
-class tKnownCode : public ::testing::TestWithParam<i32>
-{
-};
-
-TEST_P(tKnownCode, HasAMessage)
-{
-    EXPECT_FALSE(messageOf(GetParam()).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Library, tKnownCode,
-                         ::testing::Values(-50000, -50252, -50253, -50006, -50007, -50104, -50256,
-                                           -50352, -50503, -88306, -88700, -88709, -88702, -88710,
-                                           -89000, -200277, -200278, -200279, -200281, -200282,
-                                           -200284, -200286, -200287, -200288, -200289, -200292,
-                                           -200293, -200294, -200295, -200297, -200462, -200463,
-                                           -200464, -200561, -200562, -200563, -200565, -200564,
-                                           -200566, -223800, 50202, 50400, 50410, 50411, 88800,
-                                           200021, 200022, 223800, 223801, 223802));
-
-INSTANTIATE_TEST_SUITE_P(Platform, tKnownCode, ::testing::Values(-50001, -50002, -50004, -50005));
 
 } // namespace

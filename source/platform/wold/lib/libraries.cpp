@@ -15,7 +15,8 @@
 // constructors may register dispatchers); a library's channel mutex is held alone.
 #include "wold/lib/libraries.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/lib/tComponentLib.h"
 #include "wold/lib/tKernelTransportLib.h"
 #include "wold/lib/tLoadedLib.h"
@@ -33,7 +34,7 @@ constexpr std::string_view kPath = "/tarnk";
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
@@ -71,22 +72,22 @@ bool isLocalHost(std::string_view host) noexcept
 i32 checkKernelTransportLocation(const char* location) noexcept
 {
     if (location == nullptr)
-        return -50001;
+        return kStatusInvalidParameter;
     const std::size_t length = ::strnlen(location, kLibMaximumLocationBytes + 1);
     if (length == 0 || length > kLibMaximumLocationBytes)
-        return -50001;
+        return kStatusInvalidParameter;
     const std::string_view text(location, length);
     for (const char c : text) {
         if (c <= ' ' || c >= '\x7f')
-            return -50001;
+            return kStatusInvalidParameter;
     }
     if (text.substr(0, kScheme.size()) != kScheme)
-        return -50002;
+        return kStatusUnknownName;
     const std::string_view rest = text.substr(kScheme.size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos || rest.substr(slash) != kPath)
-        return -50002;
-    return isLocalHost(rest.substr(0, slash)) ? 0 : -50002;
+        return kStatusUnknownName;
+    return isLocalHost(rest.substr(0, slash)) ? 0 : kStatusUnknownName;
 }
 
 } // namespace
@@ -96,7 +97,7 @@ iLib* libLoad(const tLibLoadParameters& parameters, i32* status) noexcept
     if (status != nullptr && *status < 0)
         return nullptr;
     if (parameters.flags != 0) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
     switch (parameters.kind) {
@@ -110,14 +111,14 @@ iLib* libLoad(const tLibLoadParameters& parameters, i32* status) noexcept
         }
         auto* library = new (std::nothrow) tKernelTransportLib();
         if (library == nullptr) {
-            raise(status, -50352);
+            raise(status, kStatusOutOfMemory);
             return nullptr;
         }
         library->link();
         return library;
     }
     default:
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "wold/base/export.h"
+#include "wold/base/woldStatus.h"
 #include "wold/base/types.h"
 
 #include <cstddef>
@@ -41,11 +42,8 @@ enum tLibEntryReason : u32 {
 using tLibEntryPoint = int (*)(u32 reason);
 inline constexpr const char* kLibEntrySymbol = "woldLibraryEntry";
 
-// The last unload of a component while holds on it are alive.
-inline constexpr i32 kLibStatusInUse = -50003;
-
 // A hold on a component library loaded through libLoad: while any hold is alive, the last
-// libUnload of that library is refused with kLibStatusInUse and the library stays loaded, so code
+// libUnload of that library is refused with kStatusLibraryInUse and the library stays loaded, so code
 // and objects of the library that are still in use are never unmapped under their users.
 struct tLibHold;
 
@@ -90,7 +88,7 @@ TARN_PLATFORM_EXPORT iLib* libLoad(const tLibLoadParameters& parameters, i32* st
 // Gives back a library object of libLoad; channels still open on it are closed. For the last
 // load of a component its entry point gets kLibReasonProcessDetach before the library is closed.
 // Errors: -50004 null or an object that is not loaded (already unloaded); -50001 a component
-// unloaded from inside a component's entry point; kLibStatusInUse (-50003) the last load of a
+// unloaded from inside a component's entry point; kStatusLibraryInUse the last load of a
 // component while holds on it are alive (objects created from its classes, tasks that use them):
 // the object stays loaded and may be unloaded again once they are gone. Does nothing when *status
 // holds an error.

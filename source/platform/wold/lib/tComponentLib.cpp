@@ -1,7 +1,8 @@
 // A loaded user-mode component library: opening, counting, entry point calls and closing.
 #include "wold/lib/tComponentLib.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/lib/libraries.h"
 #include "wold/lib/tKernelCounterpart.h"
 
@@ -44,7 +45,7 @@ thread_local bool gInsideLoader = false;
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 // Static constructors and destructors run inside dlopen and dlclose; they count as being inside
@@ -171,20 +172,20 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     if (status != nullptr && *status < 0)
         return nullptr;
     if (fileName == nullptr || isInsideLoader()) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
     const std::size_t length = ::strnlen(fileName, kMaximumNameBytes + 1);
     if (length == 0 || length > kMaximumNameBytes ||
         std::memchr(fileName, '/', length) != nullptr) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
 
     std::lock_guard<std::mutex> guard(gLoaderMutex);
     void* handle = openLibrary(fileName);
     if (handle == nullptr) {
-        raise(status, -50005);
+        raise(status, kStatusLibraryLoadFailed);
         return nullptr;
     }
 
@@ -192,7 +193,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
         auto* library = new (std::nothrow) tComponentLib(record);
         if (library == nullptr) {
             closeLibrary(handle);
-            raise(status, -50352);
+            raise(status, kStatusOutOfMemory);
             return nullptr;
         }
         ++record->loads;
@@ -204,7 +205,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     const tLibEntryPoint entry = image != nullptr ? findOwnEntry(handle, image, fileName) : nullptr;
     if (entry == nullptr) {
         closeLibrary(handle);
-        raise(status, -50005);
+        raise(status, kStatusLibraryLoadFailed);
         return nullptr;
     }
     // Everything that can fail is done before the entry point runs, so that an accepted attach
@@ -214,7 +215,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
     if (library == nullptr) {
         delete record;
         closeLibrary(handle);
-        raise(status, -50352);
+        raise(status, kStatusOutOfMemory);
         return nullptr;
     }
     const int accepted = callEntry(entry, kLibReasonProcessAttach);
@@ -223,7 +224,7 @@ tComponentLib* tComponentLib::load(const char* fileName, i32* status) noexcept
         delete library;
         delete record;
         closeLibrary(handle);
-        raise(status, accepted < 0 ? accepted : -50005);
+        raise(status, accepted < 0 ? accepted : kStatusLibraryLoadFailed);
         return nullptr;
     }
     {
@@ -246,7 +247,7 @@ i32 tComponentLib::unload() noexcept
             // Unlinked before the detach, so that no hold can be taken on a library going away.
             std::lock_guard<std::mutex> records(gRecordsMutex);
             if (_record->holds != 0)
-                return kLibStatusInUse;
+                return kStatusLibraryInUse;
             unlinkRecord(_record);
         }
         // A detach cannot be refused; its result carries no meaning.
@@ -302,14 +303,14 @@ tDispatcherChannel* tComponentLib::openDispatcher(const char* name, u32 reserved
     if (status != nullptr && *status < 0)
         return nullptr;
     const bool valid = tKernelCounterpart::isValidName(name) && reserved1 == 0 && reserved2 == 0;
-    raise(status, valid ? -50002 : -50001);
+    raise(status, valid ? kStatusUnknownName : kStatusInvalidParameter);
     return nullptr;
 }
 
 void tComponentLib::closeDispatcher(tDispatcherChannel*, i32* status) noexcept
 {
     if (status != nullptr && *status >= 0)
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
 }
 
 void tComponentLib::callDispatcher(tDispatcherChannel*, const void*, u32, void*, u32,
@@ -319,5 +320,5 @@ void tComponentLib::callDispatcher(tDispatcherChannel*, const void*, u32, void*,
         return;
     if (replyBytes != nullptr)
         *replyBytes = 0;
-    raise(status, -50004);
+    raise(status, kStatusInvalidHandle);
 }

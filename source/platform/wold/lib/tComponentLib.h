@@ -26,7 +26,7 @@ public:
     ~tComponentLib() override;
 
     // Gives back this load: the last load of the library detaches and closes it, unless holds on
-    // it are alive (then kLibStatusInUse, and nothing changes). 0 otherwise.
+    // it are alive (then kStatusLibraryInUse, and nothing changes). 0 otherwise.
     i32 unload() noexcept;
 
     // A user-mode component has no dispatchers.

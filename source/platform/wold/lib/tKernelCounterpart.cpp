@@ -1,7 +1,8 @@
 // The in-process kernel counterpart: registering, unregistering and opening dispatchers by name.
 #include "wold/lib/tKernelCounterpart.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/lib/iKernelDispatcher.h"
 #include "wold/lib/iKernelDispatcherFactory.h"
 
@@ -34,7 +35,7 @@ tRegistry& registry() noexcept
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 bool failed(const i32* status) noexcept
@@ -58,16 +59,16 @@ void tKernelCounterpart::registerDispatcher(const char* name, iKernelDispatcherF
     if (failed(status))
         return;
     if (factory == nullptr || !isValidName(name)) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return;
     }
     tRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     try {
         if (!r.factories.emplace(name, factory).second)
-            raise(status, -50001);
+            raise(status, kStatusInvalidParameter);
     } catch (const std::bad_alloc&) {
-        raise(status, -50352);
+        raise(status, kStatusOutOfMemory);
     }
 }
 
@@ -76,14 +77,14 @@ void tKernelCounterpart::unregisterDispatcher(const char* name, i32* status) noe
     if (failed(status))
         return;
     if (!isValidName(name)) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return;
     }
     tRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.factories.find(std::string_view(name));
     if (it == r.factories.end()) {
-        raise(status, -50002);
+        raise(status, kStatusUnknownName);
         return;
     }
     r.factories.erase(it);
@@ -94,14 +95,14 @@ iKernelDispatcher* tKernelCounterpart::_openDispatcher(const char* name, i32* st
     if (failed(status))
         return nullptr;
     if (!isValidName(name)) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
     tRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     const auto it = r.factories.find(std::string_view(name));
     if (it == r.factories.end()) {
-        raise(status, -50002);
+        raise(status, kStatusUnknownName);
         return nullptr;
     }
     i32 code = 0;
@@ -112,7 +113,7 @@ iKernelDispatcher* tKernelCounterpart::_openDispatcher(const char* name, i32* st
         return nullptr;
     }
     if (dispatcher == nullptr) {
-        raise(status, -50002);
+        raise(status, kStatusUnknownName);
         return nullptr;
     }
     // A warning from the factory is passed on with the channel.

@@ -1,7 +1,8 @@
 // The kernel counterpart as a loaded library: opening, calling and closing dispatcher channels.
 #include "wold/lib/tKernelTransportLib.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/lib/iKernelDispatcher.h"
 #include "wold/lib/libraries.h"
 #include "wold/lib/tDispatcherChannel.h"
@@ -14,7 +15,7 @@ namespace {
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 bool failed(const i32* status) noexcept
@@ -47,7 +48,7 @@ tDispatcherChannel* tKernelTransportLib::openDispatcher(const char* name, u32 re
     if (failed(status))
         return nullptr;
     if (!tKernelCounterpart::isValidName(name) || reserved1 != 0 || reserved2 != 0) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return nullptr;
     }
     i32 code = 0;
@@ -59,7 +60,7 @@ tDispatcherChannel* tKernelTransportLib::openDispatcher(const char* name, u32 re
     auto* channel = new (std::nothrow) tDispatcherChannel(dispatcher);
     if (channel == nullptr) {
         delete dispatcher;
-        raise(status, -50352);
+        raise(status, kStatusOutOfMemory);
         return nullptr;
     }
     {
@@ -109,7 +110,7 @@ void tKernelTransportLib::closeDispatcher(tDispatcherChannel* channel, i32* stat
     if (failed(status))
         return;
     if (channel == nullptr || !_unlink(channel)) {
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
         return;
     }
     channel->release();
@@ -126,12 +127,12 @@ void tKernelTransportLib::callDispatcher(tDispatcherChannel* channel, const void
         *replyBytes = 0;
     if ((request == nullptr && requestBytes != 0) || (reply == nullptr && replyCapacity != 0) ||
         reserved != 0) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return;
     }
     tDispatcherChannel* open = channel != nullptr ? _acquire(channel) : nullptr;
     if (open == nullptr) {
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
         return;
     }
     u32 produced = 0;
@@ -140,7 +141,7 @@ void tKernelTransportLib::callDispatcher(tDispatcherChannel* channel, const void
                             replyCapacity, &produced, operation, &code);
     open->release();
     if (produced > replyCapacity) {
-        raise(status, tStatus2::mergeCodes(code, -50001));
+        raise(status, mergeStatusCodes(code, kStatusInvalidParameter));
         return;
     }
     if (replyBytes != nullptr)

@@ -1,6 +1,7 @@
 // Base of every library object that libLoad hands out: linking into and taking from the list.
 #include "wold/lib/tLoadedLib.h"
 
+#include "wold/base/woldStatus.h"
 #include "wold/lib/libraries.h"
 #include "wold/lib/tComponentLib.h"
 
@@ -30,11 +31,11 @@ tLoadedLib* tLoadedLib::takeLoaded(iLib* library, i32& code) noexcept
     while (node != nullptr && static_cast<iLib*>(node) != library)
         node = node->_next;
     if (node == nullptr || library == nullptr) {
-        code = -50004;
+        code = kStatusInvalidHandle;
         return nullptr;
     }
     if (node->_kind == kLibKindComponent && tComponentLib::isInsideLoader()) {
-        code = -50001;
+        code = kStatusInvalidParameter;
         return nullptr;
     }
     if (node->_previous != nullptr)

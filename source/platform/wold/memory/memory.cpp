@@ -12,7 +12,8 @@
 //   (memory received from elsewhere); it owns at most one page lock on its range.
 #include "wold/memory/memory.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/memory/tMemFaultInjector.h"
 #include "wold/memory/tPageLockRegistry.h"
 
@@ -33,7 +34,7 @@ static_assert(sizeof(tBlockHeader) == kMemMinimumAlignment, "the header keeps th
 void* fail(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
     return nullptr;
 }
 
@@ -50,17 +51,17 @@ void* _memNewUsingCRT(std::size_t size, u32 flags, i32* status) noexcept
     if (status != nullptr && *status < 0)
         return nullptr;
     if ((flags & ~static_cast<u32>(kMemAllocationKnownFlags)) != 0)
-        return fail(status, -50001);
+        return fail(status, kStatusInvalidParameter);
     if (tMemFaultInjector::consumeShouldFail())
-        return fail(status, -50352);
+        return fail(status, kStatusOutOfMemory);
     if (size > SIZE_MAX - 2 * kMemMinimumAlignment)
-        return fail(status, -50352);
+        return fail(status, kStatusOutOfMemory);
 
     // aligned_alloc wants a multiple of the alignment.
     const std::size_t rounded = (size + kMemMinimumAlignment - 1) & ~(kMemMinimumAlignment - 1);
     void* base = std::aligned_alloc(kMemMinimumAlignment, sizeof(tBlockHeader) + rounded);
     if (base == nullptr)
-        return fail(status, -50352);
+        return fail(status, kStatusOutOfMemory);
     auto* header = static_cast<tBlockHeader*>(base);
     header->size = size;
     header->flags = flags;

@@ -1,7 +1,8 @@
 // A reference to one memory block: allocation with alignment, external memory, page locking.
 #include "wold/memory/tMemBlockReferenceBase.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/memory/memory.h"
 #include "wold/memory/tPageLockRegistry.h"
 
@@ -12,7 +13,7 @@ namespace {
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 bool failed(const i32* status) noexcept
@@ -63,7 +64,7 @@ void tMemBlockReferenceBase::allocate(std::size_t size, i32* status, u32 flags,
     const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
     if ((flags & ~static_cast<u32>(kMemAllocationKnownFlags)) != 0 || !powerOfTwo ||
         alignment > kMaximumAlignment) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return;
     }
     free();
@@ -73,7 +74,7 @@ void tMemBlockReferenceBase::allocate(std::size_t size, i32* status, u32 flags,
     const std::size_t padding =
         alignment > kMemMinimumAlignment ? alignment - kMemMinimumAlignment : 0;
     if (size > SIZE_MAX - padding) {
-        raise(status, -50352);
+        raise(status, kStatusOutOfMemory);
         return;
     }
     i32 code = 0;
@@ -117,7 +118,7 @@ void tMemBlockReferenceBase::assignExternalPointerNonShared(std::size_t size, vo
         return;
     const auto start = reinterpret_cast<std::uintptr_t>(address);
     if ((address == nullptr && size != 0) || size > UINTPTR_MAX - start || reserved != 0) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return;
     }
     free();
@@ -133,7 +134,7 @@ void tMemBlockReferenceBase::lockBlock(i32* status) noexcept
     if (failed(status) || _locked)
         return;
     if (_pointer == nullptr) {
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
         return;
     }
     const i32 code = tPageLockRegistry::instance().lock(_pointer, _size);
@@ -157,7 +158,7 @@ void* tMemBlockReferenceBase::getPageLockedPointer(i32* status) const noexcept
     if (failed(status))
         return nullptr;
     if (!_locked) {
-        raise(status, -50004);
+        raise(status, kStatusInvalidHandle);
         return nullptr;
     }
     return _pointer;

@@ -1,6 +1,8 @@
 // Process-wide counts of page locks: splitting, locking and unlocking page ranges.
 #include "wold/memory/tPageLockRegistry.h"
 
+#include "wold/base/woldStatus.h"
+
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -59,7 +61,7 @@ i32 tPageLockRegistry::lock(const void* address, std::size_t size) noexcept
     std::uintptr_t first = 0;
     std::uintptr_t last = 0;
     if (!_pageRange(address, size, first, last))
-        return -50001;
+        return kStatusInvalidParameter;
 
     std::lock_guard<std::mutex> guard(_mutex);
     // Cover [first, last) with segments; the gaps get segments of count 0 for now.
@@ -81,7 +83,7 @@ i32 tPageLockRegistry::lock(const void* address, std::size_t size) noexcept
         }
     } catch (const std::bad_alloc&) {
         _eraseUnlocked(first, last);
-        return -50352;
+        return kStatusOutOfMemory;
     }
 
     const auto begin = _segments.lower_bound(first);
@@ -94,7 +96,7 @@ i32 tPageLockRegistry::lock(const void* address, std::size_t size) noexcept
                     ::munlock(reinterpret_cast<void*>(done->first), done->second.end - done->first);
             }
             _eraseUnlocked(first, last);
-            return -50352;
+            return kStatusOutOfMemory;
         }
     }
     for (auto it = begin; it != _segments.end() && it->first < last; ++it)

@@ -11,7 +11,8 @@
 // last reference is gone. The registry's mutex is never taken while a core's mutex is held.
 #include "wold/sync/syncObjects.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/sync/tSyncEvent.h"
 #include "wold/sync/tSyncLock.h"
 #include "wold/sync/tSyncReference.h"
@@ -28,7 +29,7 @@ constexpr u32 kLockReentrant = 2;
 
 void raise(i32& code, i32 incoming) noexcept
 {
-    code = tStatus2::mergeCodes(code, incoming);
+    code = mergeStatusCodes(code, incoming);
 }
 
 // The core described by the words, or null when they describe none. Throws std::bad_alloc.
@@ -55,14 +56,14 @@ iSync* syncOpen(const tSyncParameters& parameters, i32* status) noexcept
     try {
         std::shared_ptr<tSyncCore> core = makeCore(parameters);
         if (core == nullptr) {
-            raise(code, -50001);
+            raise(code, kStatusInvalidParameter);
             return nullptr;
         }
         auto reference = std::make_unique<tSyncReference>(core, true);
         tSyncRegistry::instance().addObject(core, reference.get());
         return reference.release();
     } catch (const std::bad_alloc&) {
-        raise(code, -50352);
+        raise(code, kStatusOutOfMemory);
         return nullptr;
     }
 }
@@ -72,13 +73,13 @@ void syncClose(iSync* sync, i32* status) noexcept
     i32 local = 0;
     i32& code = status != nullptr ? *status : local;
     if (sync == nullptr) {
-        raise(code, -50001);
+        raise(code, kStatusInvalidParameter);
         return;
     }
     tSyncRegistry& registry = tSyncRegistry::instance();
     // Removing the pointer first makes a second close of the same pointer fail cleanly.
     if (!registry.removeReference(sync)) {
-        raise(code, -50004);
+        raise(code, kStatusInvalidHandle);
         return;
     }
     auto* reference = static_cast<tSyncReference*>(sync);
@@ -100,14 +101,14 @@ iSync* syncFromHandle(const tSyncHandle& handle, i32* status) noexcept
     try {
         std::shared_ptr<tSyncCore> core = registry.findObject(identifier);
         if (core == nullptr) {
-            raise(code, -50004);
+            raise(code, kStatusInvalidHandle);
             return nullptr;
         }
         auto reference = std::make_unique<tSyncReference>(std::move(core), false);
         registry.addReference(reference.get());
         return reference.release();
     } catch (const std::bad_alloc&) {
-        raise(code, -50352);
+        raise(code, kStatusOutOfMemory);
         return nullptr;
     }
 }

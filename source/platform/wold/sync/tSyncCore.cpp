@@ -1,7 +1,8 @@
 // The state that every reference to one lock or event shares, behind one mutex (not exported).
 #include "wold/sync/tSyncCore.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/sync/iSync.h"
 
 #include <chrono>
@@ -10,7 +11,7 @@ namespace {
 
 void raise(i32& code, i32 incoming) noexcept
 {
-    code = tStatus2::mergeCodes(code, incoming);
+    code = mergeStatusCodes(code, incoming);
 }
 
 } // namespace
@@ -27,7 +28,7 @@ u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
 
     std::unique_lock<std::mutex> guard(_mutex);
     if (_closed || client.closed) {
-        raise(code, -50004);
+        raise(code, kStatusInvalidHandle);
         return 0;
     }
     if (_tryTake(code))
@@ -44,7 +45,7 @@ u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
         else
             _available.wait_until(guard, deadline);
         if (_closed || client.closed) {
-            raise(code, -50004);
+            raise(code, kStatusInvalidHandle);
             break;
         }
         // Tried even when the time-out has just passed: a thread woken to take the lock or the
@@ -67,7 +68,7 @@ void tSyncCore::signal(tClient& client, i32& code)
 {
     std::lock_guard<std::mutex> guard(_mutex);
     if (_closed || client.closed) {
-        raise(code, -50004);
+        raise(code, kStatusInvalidHandle);
         return;
     }
     _give(code);
@@ -77,7 +78,7 @@ void tSyncCore::reset(tClient& client, i32& code)
 {
     std::lock_guard<std::mutex> guard(_mutex);
     if (_closed || client.closed) {
-        raise(code, -50004);
+        raise(code, kStatusInvalidHandle);
         return;
     }
     _clear(code);
@@ -87,7 +88,7 @@ bool tSyncCore::checkOpen(const tClient& client, i32& code)
 {
     std::lock_guard<std::mutex> guard(_mutex);
     if (_closed || client.closed) {
-        raise(code, -50004);
+        raise(code, kStatusInvalidHandle);
         return false;
     }
     return true;

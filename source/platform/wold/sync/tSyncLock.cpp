@@ -1,7 +1,8 @@
 // A lock owned by one thread at a time, optionally reentrant (not exported).
 #include "wold/sync/tSyncLock.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 
 bool tSyncLock::_tryTake(i32& code)
 {
@@ -15,7 +16,7 @@ bool tSyncLock::_tryTake(i32& code)
         return false;
     // The holder can never get a plain lock again, and the depth must not wrap to "free".
     if (!_reentrant || _depth == ~u32{0}) {
-        code = tStatus2::mergeCodes(code, -50001);
+        code = mergeStatusCodes(code, kStatusInvalidParameter);
         return false;
     }
     ++_depth;
@@ -25,7 +26,7 @@ bool tSyncLock::_tryTake(i32& code)
 void tSyncLock::_give(i32& code)
 {
     if (_depth == 0 || _holder != std::this_thread::get_id()) {
-        code = tStatus2::mergeCodes(code, -50001);
+        code = mergeStatusCodes(code, kStatusInvalidParameter);
         return;
     }
     if (--_depth == 0) {
@@ -36,5 +37,5 @@ void tSyncLock::_give(i32& code)
 
 void tSyncLock::_clear(i32& code)
 {
-    code = tStatus2::mergeCodes(code, -50001);
+    code = mergeStatusCodes(code, kStatusInvalidParameter);
 }

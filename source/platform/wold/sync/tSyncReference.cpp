@@ -1,7 +1,8 @@
 // One iSync handed out by syncOpen or syncFromHandle: a client of a shared core (not exported).
 #include "wold/sync/tSyncReference.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 
 tSyncReference::~tSyncReference() = default;
 
@@ -40,7 +41,7 @@ tSyncHandle tSyncReference::getHandle(u32 selector, i32* status) noexcept
     if (code < 0 || !_core->checkOpen(_client, code))
         return handle;
     if (selector != 0) {
-        code = tStatus2::mergeCodes(code, -50001);
+        code = mergeStatusCodes(code, kStatusInvalidParameter);
         return handle;
     }
     const u64 identifier = _core->getIdentifier();

@@ -1,7 +1,8 @@
 // A duration: signed fixed point with 64 fractional bits of a second, exact arithmetic.
 #include "wold/time/tSSTimeValue.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/time/tFixedPointSeconds.h"
 
 namespace {
@@ -21,7 +22,7 @@ tInt128 toRaw(const tSSTimeValue& value) noexcept
 void raise(i32* status, i32 code) noexcept
 {
     if (status != nullptr)
-        *status = tStatus2::mergeCodes(*status, code);
+        *status = mergeStatusCodes(*status, code);
 }
 
 // The odd mantissa and power of two of a rate whose period is representable and non-zero.
@@ -41,7 +42,7 @@ tSSTimeValue tSSTimeValue::fromSeconds(f64 seconds, i32* status) noexcept
         return tSSTimeValue();
     tInt128 value = 0;
     if (!tFixed::fromDouble(seconds, value))
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
     return fromRaw(value);
 }
 
@@ -67,7 +68,7 @@ tSSTimeValue tSSTimeValue::fromSampleRate(f64 samplesPerSecond, i32* status) noe
     u64 mantissa = 0;
     i32 exponent = 0;
     if (!decomposeRate(samplesPerSecond, mantissa, exponent)) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return tSSTimeValue();
     }
     tUInt128 period = 0;
@@ -82,7 +83,7 @@ tSSTimeValue tSSTimeValue::fromSampleCount(u64 count, f64 samplesPerSecond, i32*
     u64 mantissa = 0;
     i32 exponent = 0;
     if (!decomposeRate(samplesPerSecond, mantissa, exponent)) {
-        raise(status, -50001);
+        raise(status, kStatusInvalidParameter);
         return tSSTimeValue();
     }
     tUInt128 time = 0;

@@ -1,7 +1,8 @@
 // Puts the calling thread to sleep for a given time, never waking early.
 #include "wold/time/tTimerTimeWasterSleep.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 #include "wold/time/tFixedPointSeconds.h"
 #include "wold/time/tMonotonicClock.h"
 #include "wold/time/tTimerUtility.h"
@@ -37,11 +38,11 @@ void tTimerTimeWasterSleep::sleep(u64 duration, tTimerTimeUnit unit, i32* status
     if (code < 0)
         return;
     if (duration == ~u64{0} || !tTimerUtility::isValidUnit(unit)) {
-        code = tStatus2::mergeCodes(code, -50001);
+        code = mergeStatusCodes(code, kStatusInvalidParameter);
         return;
     }
     if (!canSleepNow()) {
-        code = tStatus2::mergeCodes(code, -50006);
+        code = mergeStatusCodes(code, kStatusTimerState);
         return;
     }
     // The deadline is taken before any work so that the sleep covers at least the duration as
@@ -67,7 +68,7 @@ void tTimerTimeWasterSleep::sleep(u64 duration, tTimerTimeUnit unit, i32* status
         // An absolute deadline makes restarting after a signal (EINTR) free of drift.
         const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
         if (result != 0 && result != EINTR) {
-            code = tStatus2::mergeCodes(code, -50006);
+            code = mergeStatusCodes(code, kStatusTimerState);
             return;
         }
     }

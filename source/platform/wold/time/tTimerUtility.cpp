@@ -1,7 +1,8 @@
 // Exact integer conversion of time values between the timer units.
 #include "wold/time/tTimerUtility.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ u64 tTimerUtility::convert(u64 value, tTimerTimeUnit from, tTimerTimeUnit to, i3
         return 0;
     if (!isValidUnit(from) || !isValidUnit(to)) {
         if (status != nullptr)
-            *status = tStatus2::mergeCodes(*status, -50001);
+            *status = mergeStatusCodes(*status, kStatusInvalidParameter);
         return 0;
     }
     const u32 fromIndex = static_cast<u32>(from);

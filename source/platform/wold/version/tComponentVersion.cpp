@@ -1,17 +1,18 @@
 // Version range checks shared by every platform component.
 #include "wold/version/tComponentVersion.h"
 
-#include "moss/tStatus2.h"
+#include "wold/base/statusMerge.h"
+#include "wold/base/woldStatus.h"
 
 i32 tComponentVersion::check(tSSVersion upper, tSSVersion lower) const noexcept
 {
     _checkCount.fetch_add(1);
     if (upper < lower)
-        return -50000;
+        return kStatusVersionRangeEmpty;
     if (upper < getOldestCompatible())
-        return -50253;
+        return kStatusVersionNeedsOlder;
     if (getCurrent() < lower)
-        return -50252;
+        return kStatusVersionNeedsNewer;
     return 0;
 }
 
@@ -19,7 +20,7 @@ void tComponentVersion::compare(tSSVersion upper, tSSVersion lower, i32& status)
 {
     if (status < 0)
         return;
-    status = tStatus2::mergeCodes(status, check(upper, lower));
+    status = mergeStatusCodes(status, check(upper, lower));
 }
 
 void tComponentVersion::setInstalledForTest(tSSVersion current,
