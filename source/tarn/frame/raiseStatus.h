@@ -2,6 +2,7 @@
 #pragma once
 
 #include "moss/tStatus2.h"
+#include "scar/invalidParameter.h"
 
 namespace nTARN100 {
 
@@ -18,3 +19,7 @@ inline void raiseStatus(tStatus2& status, i32 code, const char* file, i32 line,
 #define TARN_RAISE(status, code) ::nTARN100::raiseStatus((status), (code), __FILE__, __LINE__)
 #define TARN_RAISE_WITH(status, code, description)                                               \
     ::nTARN100::raiseStatus((status), (code), __FILE__, __LINE__, (description))
+// kStatusInvalidParameter naming the class and the field it concerns (either may be null).
+#define TARN_RAISE_INVALID(status, className, field)                                             \
+    ::raiseInvalidParameter((status), ::nTARN100::kComponentName, __FILE__, __LINE__, (className), \
+                            (field))

@@ -6,6 +6,7 @@
 #include "cairn/tFixedSizeControlParameterBlock.h"
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
+#include "moss/statusEntryNames.h"
 #include "scar/tGenericStatusDescription.h"
 #include "streams/tSupervisorBufferDescription.h"
 #include "streams/tSupervisorSynchronizedCall.h"
@@ -31,7 +32,9 @@ namespace {
 using ::nBRAE100::tBufferAccessor;
 using ::nBRAE100::tBufferPosition;
 
-constexpr i32 kStatusInvalidParameter = -50001;
+// The classes that invalid-parameter errors name.
+constexpr const char* kSettingsClassName = "nTARN100::tBufferInputStreamUserModeSettings";
+constexpr const char* kSupervisorClassName = "nTARN100::tBufferInputStreamUserModeSupervisor";
 constexpr const char* kKernelLocation = "woldktp://localhost/tarnk";
 
 // The writer's own status carried by a 223800 or -223800, or the bare code when none rides on
@@ -131,7 +134,9 @@ bool tBufferInputStreamUserModeSupervisor::_checkGeometry(
     if (settings.sampleSizeInBytes != 0 && settings.bufferSizeInSamples != 0 &&
         bytes <= 0xFFFFFFFFull)
         return true;
-    TARN_RAISE(status, kStatusInvalidParameter);
+    TARN_RAISE_INVALID(status, kSettingsClassName,
+                       settings.sampleSizeInBytes == 0 ? "sampleSizeInBytes"
+                                                       : "bufferSizeInSamples");
     return false;
 }
 
@@ -470,7 +475,7 @@ tBufferInputStreamUserModeSupervisor::_translate(tReadLocation::tReference refer
         if (_activeHasReference == 0) {
             tGenericStatusDescription description;
             description.setAttributeAndCorrespondingValue(
-                kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
+                kEntryReadReference, kReferenceValueBase + static_cast<u32>(reference));
             TARN_RAISE_WITH(status, kStatusReadNoReferenceTrigger, &description);
             return location;
         }
@@ -504,10 +509,10 @@ void tBufferInputStreamUserModeSupervisor::_raiseRead(tStatus2& status, i32 code
 {
     tGenericStatusDescription description;
     if (sampleNumber != nullptr)
-        description.set(kAttributeSampleNumber, *sampleNumber);
+        description.set(kEntrySampleNumber, *sampleNumber);
     description.setAttributeAndCorrespondingValue(
-        kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
-    description.setAttributeAndCorrespondingValue(kAttributeOffset, offset);
+        kEntryReadReference, kReferenceValueBase + static_cast<u32>(reference));
+    description.setAttributeAndCorrespondingValue(kEntryReadOffset, offset);
     raiseStatus(status, code, __FILE__, line, &description);
 }
 
@@ -566,7 +571,7 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
         return 0;
     }
     if (destination == nullptr) {
-        TARN_RAISE(status, kStatusInvalidParameter);
+        TARN_RAISE_INVALID(status, kSupervisorClassName, "destination");
         return 0;
     }
     // The start time is taken as soon as a sample has been acquired, so that a read stamps its
@@ -726,7 +731,7 @@ void tBufferInputStreamUserModeSupervisor::_reportRead(const tReadOutcome& outco
             // The reference itself is not known yet.
             tGenericStatusDescription description;
             description.setAttributeAndCorrespondingValue(
-                kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
+                kEntryReadReference, kReferenceValueBase + static_cast<u32>(reference));
             TARN_RAISE_WITH(status, kStatusReadReferenceUnknown, &description);
         } else {
             _raiseRead(status, kStatusReadTimedOut, reference, offset, nullptr, __LINE__);
@@ -778,7 +783,7 @@ u64 tBufferInputStreamUserModeSupervisor::_getSampleNumber(tReadLocation::tRefer
     case kStatusNoDataYet: {
         tGenericStatusDescription description;
         description.setAttributeAndCorrespondingValue(
-            kAttributeReference, kReferenceValueBase + static_cast<u32>(reference));
+            kEntryReadReference, kReferenceValueBase + static_cast<u32>(reference));
         TARN_RAISE_WITH(status, kStatusReadReferenceUnknown, &description);
         return 0;
     }

@@ -60,10 +60,8 @@ public:
     static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
     // The interval at which releaseResource looks at the busy cells again.
     static constexpr u64 kBusyPollMilliseconds = tSupervisorBusyCells::kPollMilliseconds;
-    // Attributes of the read errors' descriptions.
-    static constexpr u32 kAttributeSampleNumber = 190;
-    static constexpr u32 kAttributeReference = 6410;
-    static constexpr u32 kAttributeOffset = 6411;
+    // A read error's kEntryReadReference holds this plus the read reference (the values are
+    // named in the status entry list, so a rendered status says which reference it was).
     static constexpr u32 kReferenceValueBase = 10424;
 
     tBufferInputStreamUserModeSupervisor() noexcept;
