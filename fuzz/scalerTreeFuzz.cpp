@@ -143,7 +143,7 @@ void scaleEveryFormat(iScaler* scaler)
     for (u32 buffer = 0; buffer < kBuffers; ++buffer) {
         std::vector<u8> mask(kRecordSize, 0);
         tStatus2 status;
-        scaler->setMask(buffer, mask.data(), status);
+        scaler->setMask(buffer, mask.data(), static_cast<u32>(mask.size()), status);
     }
 }
 

@@ -126,7 +126,7 @@ TEST(ComputingScalers, MissingChildIsAnOrderlyError)
         EXPECT_EQ(value, 1.0);
         u8 mask[4] = {};
         tStatus2 maskStatus;
-        EXPECT_EQ(scaler->setMask(0, mask, maskStatus), 0u);
+        EXPECT_EQ(scaler->setMask(0, mask, sizeof mask, maskStatus), 0u);
         EXPECT_EQ(maskStatus.getCode(), -89000) << name;
         tStatus2 release;
         tScaler handle(scaler, release);
@@ -140,12 +140,12 @@ TEST(ComputingScalers, SetMaskIsTheChilds)
     tree.child->maskByte = 2;
     u8 mask[4] = {0, 0, 0xF0, 0};
     tStatus2 status;
-    EXPECT_EQ(tree.parent->setMask(0, mask, status), 0u);
+    EXPECT_EQ(tree.parent->setMask(0, mask, sizeof mask, status), 0u);
     EXPECT_EQ(mask[2], 0xF0);
-    EXPECT_EQ(tree.parent->setMask(1, mask, status), 1u);
+    EXPECT_EQ(tree.parent->setMask(1, mask, sizeof mask, status), 1u);
     EXPECT_EQ(mask[2], 0xFF);
     tStatus2 failed(-1);
-    EXPECT_EQ(tree.parent->setMask(1, mask, failed), 0u);
+    EXPECT_EQ(tree.parent->setMask(1, mask, sizeof mask, failed), 0u);
 }
 
 TEST(OutputLinearScaler, WorksInChunksOf1024WithTheirFirstSamples)

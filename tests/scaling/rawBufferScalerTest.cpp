@@ -326,15 +326,15 @@ TYPED_TEST(RawBufferScaler, SetMaskMarksTheChannelsBytesOfItsBufferOnly)
     u8 mask[12];
     std::memset(mask, 0x01, sizeof mask);
     tStatus2 status;
-    EXPECT_EQ(leaf.scaler->setMask(1, mask, status), 0u);
+    EXPECT_EQ(leaf.scaler->setMask(1, mask, sizeof mask, status), 0u);
     for (const u8 byte : mask)
         EXPECT_EQ(byte, 0x01);
-    EXPECT_EQ(leaf.scaler->setMask(2, mask, status), 1u);
+    EXPECT_EQ(leaf.scaler->setMask(2, mask, sizeof mask, status), 1u);
     for (u32 i = 0; i < sizeof mask; ++i)
         EXPECT_EQ(mask[i], i >= 4 && i < 4 + sizeof(T) ? 0xFF : 0x01) << i;
     tStatus2 failed(-1);
     u8 untouched[12] = {};
-    EXPECT_EQ(leaf.scaler->setMask(2, untouched, failed), 0u);
+    EXPECT_EQ(leaf.scaler->setMask(2, untouched, sizeof untouched, failed), 0u);
     EXPECT_EQ(untouched[4], 0);
 }
 

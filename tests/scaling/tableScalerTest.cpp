@@ -248,7 +248,7 @@ TEST(TableScaler, WithoutAChildScaleAndSetMaskReportAWrongClass)
         EXPECT_EQ(status.getCode(), -89000) << name;
         tStatus2 maskStatus;
         u8 mask[4] = {};
-        EXPECT_EQ(scaler->setMask(0, mask, maskStatus), 0u);
+        EXPECT_EQ(scaler->setMask(0, mask, sizeof mask, maskStatus), 0u);
         EXPECT_EQ(maskStatus.getCode(), -89000) << name;
     }
 }
@@ -259,8 +259,8 @@ TEST(TableScaler, SetMaskIsTheChilds)
     tree.child->maskBuffer = 1;
     tree.child->maskByte = 2;
     u8 mask[4] = {};
-    EXPECT_EQ(tree.table->setMask(0, mask, tree.status), 0u);
-    EXPECT_EQ(tree.table->setMask(1, mask, tree.status), 1u);
+    EXPECT_EQ(tree.table->setMask(0, mask, sizeof mask, tree.status), 0u);
+    EXPECT_EQ(tree.table->setMask(1, mask, sizeof mask, tree.status), 1u);
     EXPECT_EQ(mask[2], 0x0F);
 }
 

@@ -5,12 +5,14 @@
 
 namespace nTARN100 {
 
-enum tStatusCode : i32
-{
+enum tStatusCode : i32 {
     kStatusSuccess = 0,
 
     // Versions
     kStatusVersionRangeEmpty = -50000,
+
+    // Parameters
+    kStatusScalerParameterInvalid = -50001,
     kStatusVersionNeedsNewer = -50252,
     kStatusVersionNeedsOlder = -50253,
 

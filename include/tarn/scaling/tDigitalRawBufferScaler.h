@@ -39,8 +39,11 @@ public:
                u32 firstSample, u32 sampleCount, tScaledDataFormat format,
                tStatus2& status) noexcept override;
     // ORs the line mask into recordMask from byte byteOffset on and returns 1 when bufferIndex
-    // is this channel's buffer (also without lines); otherwise 0, touching nothing.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    // is this channel's buffer (also without lines); otherwise 0, touching nothing. A line mask
+    // that does not fit in the recordMaskSize bytes of the mask raises -200568 and touches
+    // nothing.
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // U32 bufferIndex, U32 byteOffset, U32 n, n line bit offsets, U32 m, m port byte offsets,
     // U8 inversion (0x00 or 0xFF). Reading rebuilds the port order and the line mask; a line

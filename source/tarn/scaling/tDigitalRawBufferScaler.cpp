@@ -45,9 +45,12 @@ void tDigitalRawBufferScaler::scale(void* /*scaledData*/, u32 /*scaledStride*/,
                                     tScaledDataFormat /*format*/, tStatus2& /*status*/) noexcept
 {}
 
-u32 tDigitalRawBufferScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tDigitalRawBufferScaler::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                                     tStatus2& status) noexcept
 {
     if (status.isFatal() || bufferIndex != _bufferIndex)
+        return 0;
+    if (!_fitsRecordOf(recordMaskSize, _lineMaskSize, kStatusDigitalChannelOutsideRecord, status))
         return 0;
     u8* target = recordMask + _byteOffset;
     for (u32 i = 0; i < _lineMaskSize; ++i)
