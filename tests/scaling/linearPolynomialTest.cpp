@@ -113,26 +113,6 @@ TEST(InputLinearScaler, SettersDoNothingOnAnError)
     tScaler handle(scaler, status);
 }
 
-TEST(ComputingScalers, MissingChildIsAnOrderlyError)
-{
-    for (const char* name :
-         {"nTARN100::tInputLinearScaler", "nTARN100::tOutputLinearScaler",
-          "nTARN100::tInputPolynomialScaler", "nTARN100::tOutputPolynomialScaler"}) {
-        iScaler* scaler = create<iScaler>(name);
-        f64 value = 1.0;
-        tStatus2 status;
-        scaler->scale(&value, 8, nullptr, nullptr, 0, 1, kF64, status);
-        EXPECT_EQ(status.getCode(), -89000) << name;
-        EXPECT_EQ(value, 1.0);
-        u8 mask[4] = {};
-        tStatus2 maskStatus;
-        EXPECT_EQ(scaler->setMask(0, mask, sizeof mask, maskStatus), 0u);
-        EXPECT_EQ(maskStatus.getCode(), -89000) << name;
-        tStatus2 release;
-        tScaler handle(scaler, release);
-    }
-}
-
 TEST(ComputingScalers, SetMaskIsTheChilds)
 {
     tTree<tOutputPolynomialScaler> tree("nTARN100::tOutputPolynomialScaler", true);

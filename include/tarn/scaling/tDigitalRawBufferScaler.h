@@ -77,6 +77,13 @@ protected:
     // Whether format may be scaled with records of rawStride bytes; raises -200568 when not.
     // ports is the number of ports the format uses.
     bool _fitsRecord(u32 rawStride, u32 ports, tStatus2& status) const noexcept;
+    // Whether a scale call is to go on: not after an error, for no samples or for a format that
+    // is not digital; not with more ports than kScaledPortU8 (onePortCode) or kScaledPortsU32
+    // (fourPortCode) holds (usage 198: the ports); not when _fitsRecord refuses. Gives the raw
+    // stride of the channel's buffer and the number of ports the format uses.
+    bool _mayScale(tScaledDataFormat format, const u32 rawStrides[], u32 sampleCount,
+                   i32 onePortCode, i32 fourPortCode, u32& rawStride, u32& ports,
+                   tStatus2& status) const noexcept;
     // Whether whole records can be copied: they consist of this channel's ports 0, 1, ... alone,
     // as many as the format holds at most, every bit is a line, nothing is inverted, and the
     // scaled values are as far apart as the records.
