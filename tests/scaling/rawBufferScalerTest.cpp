@@ -250,9 +250,9 @@ TYPED_TEST(RawBufferScaler, OutputBlockOfValuesBetween2To31And2To32IsExact)
     tScalerConfiguration::setLine(*linear.scaler, 1.0, 0.0, configured);
     tScalerConfiguration::setCoefficients(*polynomial.scaler, {0.0, 1.0}, configured);
     ASSERT_EQ(configured.getCode(), 0);
-    for (iScaler* scaler : {static_cast<iScaler*>(plain.scaler),
-                            static_cast<iScaler*>(linear.scaler),
-                            static_cast<iScaler*>(polynomial.scaler)}) {
+    for (iScaler* scaler :
+         {static_cast<iScaler*>(plain.scaler), static_cast<iScaler*>(linear.scaler),
+          static_cast<iScaler*>(polynomial.scaler)}) {
         std::vector<u8> raw(values.size() * recordSize, 0x5A);
         void* buffers[] = {raw.data()};
         const u32 strides[] = {recordSize};
