@@ -1,6 +1,8 @@
-// libFuzzer target of stored scaler trees: reads the input as a scaler handle; when a scaler is
-// read whose leaves lie inside the target's raw buffers, scales with it in every format and both
-// buffers' masks, and checks that what was read stores and reads back unchanged.
+// libFuzzer target of stored scaler trees: reads the input as a scaler handle and checks that
+// what was read stores and reads back unchanged. Every tree read is installed in a scaling
+// strategy that knows its buffers' record sizes; a tree the strategy takes is scaled in every
+// format, at two record strides, into raw buffers and a scaled array fenced by guard bytes that
+// must stay unchanged, and its masks are built through the strategy into fenced masks.
 #include "beck/tMemoryObjectReader.h"
 #include "beck/tMemoryObjectWriter.h"
 #include "registry/tLibraryFrame.h"
@@ -16,6 +18,7 @@
 #include "tarn/scaling/tOutputPolynomialScaler.h"
 #include "tarn/scaling/tOutputTableScaler.h"
 #include "tarn/scaling/tScaler.h"
+#include "tarn/scaling/tScalingStrategy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +29,13 @@ namespace {
 using namespace nTARN100;
 
 constexpr u32 kBuffers = 2;
-constexpr u32 kRecordSize = 16;
+constexpr u32 kRecordSize = 64;   // what the strategy is told
+constexpr u32 kNarrowStride = 16; // a stride some leaves do not fit; scale must refuse them
 constexpr u32 kFirstSample = 3;
 constexpr u32 kSamples = 1100; // more than one chunk of the computing scalers
 constexpr std::size_t kScaledBytesLimit = std::size_t{1} << 22;
+constexpr std::size_t kGuard = 64;
+constexpr u8 kGuardByte = 0xC3;
 
 void check(bool condition)
 {
@@ -37,75 +43,58 @@ void check(bool condition)
         __builtin_trap();
 }
 
-template <class T>
-T* as(iScaler* scaler)
+// bytes usable bytes with kGuard guard bytes before and after.
+class tFenced
 {
-    return nBECK100::identityCast<T>(scaler);
-}
-
-template <typename T>
-bool analogLeafFits(iScaler* scaler, bool& isLeaf)
-{
-    auto* leaf = as<tAnalogRawBufferScaler<T>>(scaler);
-    if (leaf == nullptr)
-        return true;
-    isLeaf = true;
-    return leaf->getBufferIndex() < kBuffers &&
-           u64{leaf->getByteOffset()} + sizeof(T) <= kRecordSize;
-}
-
-template <class T>
-bool childFits(iScaler* scaler, bool& known, bool (*fits)(iScaler*, u32, bool), u32 depth,
-               bool masks)
-{
-    T* parent = as<T>(scaler);
-    if (parent == nullptr)
-        return true;
-    known = true;
-    tStatus2 status;
-    return fits(parent->getChildScalerPtr(status), depth + 1, masks);
-}
-
-// The scale interface carries no buffer count, and analog leaves trust their place in the
-// record, so the target scales only trees whose leaves lie inside its buffers. Digital leaves
-// check the record themselves; their buffer index still has to exist. A missing child is fine:
-// the computing scalers refuse it themselves. setMask cannot know the record size either, so for
-// masks a digital leaf's line mask must lie inside the record as well.
-bool fits(iScaler* scaler, u32 depth, bool masks)
-{
-    if (scaler == nullptr)
-        return true;
-    if (depth > 64)
-        return false;
-    bool known = false;
-    bool ok = analogLeafFits<u8>(scaler, known) && analogLeafFits<i8>(scaler, known) &&
-              analogLeafFits<u16>(scaler, known) && analogLeafFits<i16>(scaler, known) &&
-              analogLeafFits<u32>(scaler, known) && analogLeafFits<i32>(scaler, known);
-    if (auto* digital = as<tDigitalRawBufferScaler>(scaler)) {
-        known = true;
-        ok = ok && digital->getBufferIndex() < kBuffers &&
-             (!masks || u64{digital->getByteOffset()} + digital->getLineMaskSize() <= kRecordSize);
+public:
+    tFenced(std::size_t bytes, u8 fill) : _bytes(bytes + 2 * kGuard, kGuardByte)
+    {
+        for (std::size_t i = 0; i < bytes; ++i)
+            _bytes[kGuard + i] = fill;
     }
-    ok = ok && childFits<tInputLinearScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tOutputLinearScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tInputPolynomialScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tOutputPolynomialScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tInputTableScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tOutputTableScaler>(scaler, known, &fits, depth, masks) &&
-         childFits<tOutputLimitVerifyingScaler>(scaler, known, &fits, depth, masks);
-    tStatus2 status;
-    if (auto* adding = as<tInputAddingScaler>(scaler)) {
-        known = true;
-        ok = ok && fits(adding->getLeftAddendScalerPtr(status), depth + 1, masks) &&
-             fits(adding->getRightAddendScalerPtr(status), depth + 1, masks);
+    u8* data() noexcept { return _bytes.data() + kGuard; }
+    void checkGuards() const
+    {
+        const std::size_t end = _bytes.size() - kGuard;
+        for (std::size_t i = 0; i < kGuard; ++i)
+            check(_bytes[i] == kGuardByte && _bytes[end + i] == kGuardByte);
     }
-    if (auto* subtracting = as<tInputSubtractingScaler>(scaler)) {
-        known = true;
-        ok = ok && fits(subtracting->getMinuendScalerPtr(status), depth + 1, masks) &&
-             fits(subtracting->getSubtrahendScalerPtr(status), depth + 1, masks);
+
+private:
+    std::vector<u8> _bytes;
+};
+
+// Tells the base the record sizes of its two buffers; scaleSamples scales the one channel's
+// scaler into the array given to it.
+class tFuzzStrategy : public tScalingStrategy
+{
+public:
+    explicit tFuzzStrategy(iScaler::tScaledDataFormat format) : tScalingStrategy(format)
+    {
+        rawRecordSizes = &_recordSizes;
     }
-    return ok && known;
-}
+    iScaler* channelScaler() const noexcept
+    {
+        return scalerVtr != nullptr && !scalerVtr->empty() ? (*scalerVtr)[0].getScalerPtr()
+                                                           : nullptr;
+    }
+    void scaleSamples(u32 /*requestedCount*/, u32 /*alreadyTransferred*/, u32 sampleCount,
+                      const std::vector<void*>& rawBuffers, const std::vector<u32>& rawStrides,
+                      tStatus2& status) override
+    {
+        iScaler* scaler = channelScaler();
+        if (scaler == nullptr)
+            return;
+        tStatus2 ignored;
+        const u32 width = scaler->getScaledDataWidth(scaledDataFormat, ignored);
+        scaler->scale(scaled, width, const_cast<void**>(rawBuffers.data()), rawStrides.data(), 0,
+                      sampleCount, scaledDataFormat, status);
+    }
+    u8* scaled = nullptr;
+
+private:
+    const std::vector<u32> _recordSizes = std::vector<u32>(kBuffers, kRecordSize);
+};
 
 std::vector<u8> storedForm(const tScaler& handle)
 {
@@ -116,34 +105,57 @@ std::vector<u8> storedForm(const tScaler& handle)
     return writer.getBytes();
 }
 
-void scaleEveryFormat(iScaler* scaler)
+void scaleThroughStrategy(const tScaler& handle)
 {
     static const iScaler::tScaledDataFormat kFormats[] = {
         iScaler::kScaledF64, iScaler::kScaledPortU8, iScaler::kScaledPortsU32, iScaler::kScaledI16,
         iScaler::kScaledI32, iScaler::kScaledU32,    iScaler::kScaledLineBytes};
-    const std::size_t rawBytes = std::size_t{kRecordSize} * (kFirstSample + kSamples);
-    std::vector<u8> first(rawBytes, 0x5A);
-    std::vector<u8> second(rawBytes, 0xA5);
-    void* buffers[kBuffers] = {first.data(), second.data()};
-    const u32 strides[kBuffers] = {kRecordSize, kRecordSize};
+    const std::vector<tScaler> list{handle};
+    const std::vector<u32> channels{0};
     for (const auto format : kFormats) {
-        tStatus2 status;
-        const u32 width = scaler->getScaledDataWidth(format, status);
-        if (width == 0)
-            continue;
+        tFuzzStrategy strategy(format);
+        tStatus2 installed;
+        strategy.setChannelIDVtr(channels, installed);
+        strategy.setScalerVtr(list, installed);
+        iScaler* scaler = strategy.channelScaler();
+        // A refused tree is not taken, and nothing is scaled with it.
+        if (installed.isFatal()) {
+            check(scaler == nullptr);
+            return;
+        }
+        check(scaler == handle.getScalerPtr());
+        tStatus2 ignored;
+        const u32 width = scaler->getScaledDataWidth(format, ignored);
         const u32 count = std::size_t{width} * kSamples <= kScaledBytesLimit ? kSamples : 1;
-        // Values for the output direction: a ramp through zero with a few large ones.
-        std::vector<u8> scaled(std::size_t{width} * count);
-        for (std::size_t i = 0; i < scaled.size(); ++i)
-            scaled[i] = static_cast<u8>(i % 3 == 0 ? 1 : i * 7);
-        scaler->scale(scaled.data(), width, buffers, strides, kFirstSample, count, format, status);
+        for (const u32 stride : {kNarrowStride, kRecordSize}) {
+            const std::size_t rawBytes = std::size_t{stride} * (kFirstSample + count);
+            tFenced first(rawBytes, 0x5A);
+            tFenced second(rawBytes, 0xA5);
+            // Values for the output direction: a ramp through zero with a few large ones.
+            tFenced scaled(std::size_t{width} * count, 0);
+            for (std::size_t i = 0; i < std::size_t{width} * count; ++i)
+                scaled.data()[i] = static_cast<u8>(i % 3 == 0 ? 1 : i * 7);
+            const std::vector<void*> buffers{first.data() + std::size_t{stride} * kFirstSample,
+                                             second.data() + std::size_t{stride} * kFirstSample};
+            const std::vector<u32> strides(kBuffers, stride);
+            strategy.scaled = scaled.data();
+            tStatus2 status;
+            strategy.scaleSamples(count, 0, count, buffers, strides, status);
+            first.checkGuards();
+            second.checkGuards();
+            scaled.checkGuards();
+        }
     }
-    if (!fits(scaler, 0, true))
-        return;
+    tFuzzStrategy masks(iScaler::kScaledF64);
+    tStatus2 installed;
+    masks.setScalerVtr(list, installed);
     for (u32 buffer = 0; buffer < kBuffers; ++buffer) {
-        std::vector<u8> mask(kRecordSize, 0);
-        tStatus2 status;
-        scaler->setMask(buffer, mask.data(), status);
+        for (const u32 size : {kNarrowStride, kRecordSize}) {
+            tFenced mask(size, 0);
+            tStatus2 status;
+            masks.setMask(buffer, mask.data(), size, status);
+            mask.checkGuards();
+        }
     }
 }
 
@@ -171,7 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.readExternal(rereader, againCode);
     check(againCode == 0 && !again.isEmpty());
     check(storedForm(again) == stored);
-    if (fits(handle.getScalerPtr(), 0, false))
-        scaleEveryFormat(handle.getScalerPtr());
+    scaleThroughStrategy(handle);
     return 0;
 }

@@ -128,12 +128,12 @@ TEST(AddingSubtractingScaler, SetMaskIsTheOrOfBothChildren)
     pair.second.recorder->maskByte = 3;
     tStatus2 status;
     u8 mask[4] = {};
-    EXPECT_EQ(pair.scaler->setMask(1, mask, status), 1u);
+    EXPECT_EQ(pair.scaler->setMask(1, mask, sizeof mask, status), 1u);
     EXPECT_EQ(mask[0], 0);
     EXPECT_EQ(mask[3], 0x0F);
-    EXPECT_EQ(pair.scaler->setMask(0, mask, status), 1u);
+    EXPECT_EQ(pair.scaler->setMask(0, mask, sizeof mask, status), 1u);
     EXPECT_EQ(mask[0], 0x0F);
-    EXPECT_EQ(pair.scaler->setMask(2, mask, status), 0u);
+    EXPECT_EQ(pair.scaler->setMask(2, mask, sizeof mask, status), 0u);
 }
 
 TEST(AddingSubtractingScaler, AMissingChildIsRefusedWhereItIsNeeded)
@@ -147,8 +147,8 @@ TEST(AddingSubtractingScaler, AMissingChildIsRefusedWhereItIsNeeded)
         if (auto* adding = nBECK100::identityCast<tInputAddingScaler>(scaler))
             adding->setLeftAddendScalerPtr(first.scaler, ok);
         else
-            nBECK100::identityCast<tInputSubtractingScaler>(scaler)
-                ->setMinuendScalerPtr(first.scaler, ok);
+            nBECK100::identityCast<tInputSubtractingScaler>(scaler)->setMinuendScalerPtr(
+                first.scaler, ok);
         i16 integer = 0;
         scaler->scale(&integer, 2, nullptr, nullptr, 9, 1, iScaler::kScaledI16, ok);
         EXPECT_EQ(ok.getCode(), 0) << name;
@@ -160,7 +160,7 @@ TEST(AddingSubtractingScaler, AMissingChildIsRefusedWhereItIsNeeded)
         EXPECT_EQ(value, -1.0);
         tStatus2 masks;
         u8 mask[2] = {};
-        EXPECT_EQ(scaler->setMask(0, mask, masks), 0u);
+        EXPECT_EQ(scaler->setMask(0, mask, sizeof mask, masks), 0u);
         EXPECT_EQ(masks.getCode(), -89000) << name;
     }
 }

@@ -200,8 +200,11 @@ TEST_P(ScalerRoundTrip, ReadsBackScalingIdenticallyAndStoresTheSameForm)
     // The masks of both buffers too.
     for (u32 buffer = 0; buffer < 2; ++buffer) {
         std::vector<u8> expectedMask(kRecord + 4, 0), actualMask(kRecord + 4, 0);
-        EXPECT_EQ(copy.getScalerPtr()->setMask(buffer, actualMask.data(), actualStatus),
-                  original.getScalerPtr()->setMask(buffer, expectedMask.data(), expectedStatus));
+        EXPECT_EQ(copy.getScalerPtr()->setMask(buffer, actualMask.data(),
+                                               static_cast<u32>(actualMask.size()), actualStatus),
+                  original.getScalerPtr()->setMask(buffer, expectedMask.data(),
+                                                   static_cast<u32>(expectedMask.size()),
+                                                   expectedStatus));
         EXPECT_EQ(actualMask, expectedMask);
     }
 }

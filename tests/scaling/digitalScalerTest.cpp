@@ -94,15 +94,17 @@ TEST(DigitalScaler, SetMaskOrsTheLineMaskAtTheByteOffset)
 {
     tIn digital(false, 3, {9}, {1}, 0, 8, 1);
     std::vector<u8> mask{0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
-    EXPECT_EQ(digital.scaler->setMask(0, mask.data(), digital.status), 1u);
+    EXPECT_EQ(
+        digital.scaler->setMask(0, mask.data(), static_cast<u32>(mask.size()), digital.status), 1u);
     EXPECT_EQ(mask, (std::vector<u8>{0x10, 0x10, 0x10, 0x10, 0x12, 0x10}));
-    EXPECT_EQ(digital.scaler->setMask(1, mask.data(), digital.status), 0u);
+    EXPECT_EQ(
+        digital.scaler->setMask(1, mask.data(), static_cast<u32>(mask.size()), digital.status), 0u);
     tStatus2 failed(-1);
-    EXPECT_EQ(digital.scaler->setMask(0, mask.data(), failed), 0u);
+    EXPECT_EQ(digital.scaler->setMask(0, mask.data(), static_cast<u32>(mask.size()), failed), 0u);
     // No lines: data in the buffer all the same, nothing ORed.
     tIn empty(false, 0, {}, {}, 0, 1, 1);
     u8 untouched = 0;
-    EXPECT_EQ(empty.scaler->setMask(0, &untouched, empty.status), 1u);
+    EXPECT_EQ(empty.scaler->setMask(0, &untouched, 1, empty.status), 1u);
     EXPECT_EQ(untouched, 0);
 }
 

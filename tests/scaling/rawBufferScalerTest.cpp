@@ -230,6 +230,42 @@ TYPED_TEST(RawBufferScaler, OutputRoundsHalfAwayFromZeroAndStoresTheLowBits)
     }
 }
 
+// Values from 2^31 up to 2^32 (and their negatives) in a block of their own, with nothing in it
+// that is NaN, infinite or beyond 64 bits: the block's result must be the exact one, value by
+// value, through the plain, linear and polynomial leaves alike.
+TYPED_TEST(RawBufferScaler, OutputBlockOfValuesBetween2To31And2To32IsExact)
+{
+    using T = TypeParam;
+    using tBits = std::make_unsigned_t<T>;
+    constexpr u64 mask = std::numeric_limits<tBits>::max();
+    const std::vector<f64> values{3e9, 4294967295.0, -3e9, 2147483648.0, 1.0};
+    const std::vector<u64> exact{3000000000u, 4294967295u, static_cast<u64>(-3000000000LL),
+                                 2147483648u, 1u};
+    const u32 recordSize = sizeof(T);
+    tLeaf<tOutputFormatChangingScaler, T> plain("tOutputFormatChangingScaler", 0, 0);
+    tLeaf<tOutputFormatChangingLinearScaler, T> linear("tOutputFormatChangingLinearScaler", 0, 0);
+    tLeaf<tOutputFormatChangingPolynomialScaler, T> polynomial(
+        "tOutputFormatChangingPolynomialScaler", 0, 0);
+    tStatus2 configured;
+    tScalerConfiguration::setLine(*linear.scaler, 1.0, 0.0, configured);
+    tScalerConfiguration::setCoefficients(*polynomial.scaler, {0.0, 1.0}, configured);
+    ASSERT_EQ(configured.getCode(), 0);
+    for (iScaler* scaler :
+         {static_cast<iScaler*>(plain.scaler), static_cast<iScaler*>(linear.scaler),
+          static_cast<iScaler*>(polynomial.scaler)}) {
+        std::vector<u8> raw(values.size() * recordSize, 0x5A);
+        void* buffers[] = {raw.data()};
+        const u32 strides[] = {recordSize};
+        tStatus2 status;
+        scaler->scale(const_cast<f64*>(values.data()), 8, buffers, strides, 0,
+                      static_cast<u32>(values.size()), kF64, status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            EXPECT_EQ(static_cast<u64>(rawAt<tBits>(raw, k * recordSize)), exact[k] & mask)
+                << k << ": " << values[k];
+    }
+}
+
 TYPED_TEST(RawBufferScaler, OutputLinearAndPolynomialLeaves)
 {
     using T = TypeParam;
@@ -326,15 +362,15 @@ TYPED_TEST(RawBufferScaler, SetMaskMarksTheChannelsBytesOfItsBufferOnly)
     u8 mask[12];
     std::memset(mask, 0x01, sizeof mask);
     tStatus2 status;
-    EXPECT_EQ(leaf.scaler->setMask(1, mask, status), 0u);
+    EXPECT_EQ(leaf.scaler->setMask(1, mask, sizeof mask, status), 0u);
     for (const u8 byte : mask)
         EXPECT_EQ(byte, 0x01);
-    EXPECT_EQ(leaf.scaler->setMask(2, mask, status), 1u);
+    EXPECT_EQ(leaf.scaler->setMask(2, mask, sizeof mask, status), 1u);
     for (u32 i = 0; i < sizeof mask; ++i)
         EXPECT_EQ(mask[i], i >= 4 && i < 4 + sizeof(T) ? 0xFF : 0x01) << i;
     tStatus2 failed(-1);
     u8 untouched[12] = {};
-    EXPECT_EQ(leaf.scaler->setMask(2, untouched, failed), 0u);
+    EXPECT_EQ(leaf.scaler->setMask(2, untouched, sizeof untouched, failed), 0u);
     EXPECT_EQ(untouched[4], 0);
 }
 

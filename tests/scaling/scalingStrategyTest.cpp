@@ -82,7 +82,7 @@ TEST(ScalingStrategy, ExpectedWidthsAreCheckedPerChannel)
     // The list is kept after a width mismatch.
     u8 mask[8] = {};
     tStatus2 ok;
-    EXPECT_EQ(strategy.setMask(0, mask, ok), 1u);
+    EXPECT_EQ(strategy.setMask(0, mask, sizeof mask, ok), 1u);
 }
 
 TEST(ScalingStrategy, AWrongNumberOfExpectedWidthsKeepsTheOldScalerList)
@@ -105,7 +105,7 @@ TEST(ScalingStrategy, AWrongNumberOfExpectedWidthsKeepsTheOldScalerList)
     // Still the first list: channel 1's leaf lies in buffer 1.
     u8 mask[8] = {};
     tStatus2 ok;
-    EXPECT_EQ(strategy.setMask(1, mask, ok), 1u);
+    EXPECT_EQ(strategy.setMask(1, mask, sizeof mask, ok), 1u);
     EXPECT_EQ(mask[2], 0xFF);
 }
 
@@ -152,19 +152,19 @@ TEST(ScalingStrategy, MasksAreTheUnionOfTheChannelsScalers)
     strategy.setScalerVtr(scalers.list, status);
     // Without a channel list: every non-empty handle, the empty one skipped.
     std::vector<u8> mask(8, 0);
-    EXPECT_EQ(strategy.setMask(0, mask.data(), status), 1u);
+    EXPECT_EQ(strategy.setMask(0, mask.data(), static_cast<u32>(mask.size()), status), 1u);
     EXPECT_EQ(mask, (std::vector<u8>{0xFF, 0xFF, 0, 0, 0x03, 0x02, 0, 0}));
     EXPECT_EQ(status.getCode(), 0);
     // With one: only the channels named.
     const std::vector<u32> channels{1};
     strategy.setChannelIDVtr(channels, status);
     std::vector<u8> named(8, 0);
-    EXPECT_EQ(strategy.setMask(0, named.data(), status), 0u);
+    EXPECT_EQ(strategy.setMask(0, named.data(), static_cast<u32>(named.size()), status), 0u);
     EXPECT_EQ(named, std::vector<u8>(8, 0));
-    EXPECT_EQ(strategy.setMask(1, named.data(), status), 1u);
+    EXPECT_EQ(strategy.setMask(1, named.data(), static_cast<u32>(named.size()), status), 1u);
     EXPECT_EQ(named[2], 0xFF);
     tStatus2 failed(-4);
-    EXPECT_EQ(strategy.setMask(1, named.data(), failed), 0u);
+    EXPECT_EQ(strategy.setMask(1, named.data(), static_cast<u32>(named.size()), failed), 0u);
 }
 
 TEST(ScalingStrategy, WithoutChannelsTheWidestIsZero)
@@ -181,7 +181,7 @@ TEST(ScalingStrategy, WithoutChannelsTheWidestIsZero)
     // Nothing given at all: no data in any buffer.
     tTestStrategy unset(iScaler::kScaledF64);
     u8 mask[2] = {};
-    EXPECT_EQ(unset.setMask(0, mask, status), 0u);
+    EXPECT_EQ(unset.setMask(0, mask, sizeof mask, status), 0u);
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -213,7 +213,7 @@ TEST(ScalingStrategy, ChannelsThatNameNoScalerAreRefused)
 
         std::vector<u8> mask(8, 0);
         tStatus2 masks;
-        strategy.setMask(0, mask.data(), masks);
+        strategy.setMask(0, mask.data(), static_cast<u32>(mask.size()), masks);
         EXPECT_EQ(masks.getCode(), c.maskRefused ? -200569 : 0) << c.name;
     }
     // Channels before any scaler list.

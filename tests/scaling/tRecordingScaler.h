@@ -64,9 +64,10 @@ public:
             status.raiseCode(raiseOnCall);
     }
 
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override
     {
-        if (status.isFatal() || bufferIndex != maskBuffer)
+        if (status.isFatal() || bufferIndex != maskBuffer || maskByte >= recordMaskSize)
             return 0;
         recordMask[maskByte] |= 0x0F;
         return 1;

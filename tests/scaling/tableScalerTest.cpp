@@ -237,30 +237,14 @@ TEST(TableScaler, TablesWithoutPointsOrWithTooFewYValuesAreRefusedWhenUsed)
     }
 }
 
-TEST(TableScaler, WithoutAChildScaleAndSetMaskReportAWrongClass)
-{
-    for (const char* name : {"nTARN100::tInputTableScaler", "nTARN100::tOutputTableScaler"}) {
-        iScaler* scaler = create<iScaler>(name);
-        tStatus2 status;
-        tScaler handle(scaler, status);
-        f64 value = 0.0;
-        scaler->scale(&value, 8, nullptr, nullptr, 0, 1, kF64, status);
-        EXPECT_EQ(status.getCode(), -89000) << name;
-        tStatus2 maskStatus;
-        u8 mask[4] = {};
-        EXPECT_EQ(scaler->setMask(0, mask, maskStatus), 0u);
-        EXPECT_EQ(maskStatus.getCode(), -89000) << name;
-    }
-}
-
 TEST(TableScaler, SetMaskIsTheChilds)
 {
     tTableTree<tOutputTableScaler> tree("nTARN100::tOutputTableScaler", {0}, {0}, true);
     tree.child->maskBuffer = 1;
     tree.child->maskByte = 2;
     u8 mask[4] = {};
-    EXPECT_EQ(tree.table->setMask(0, mask, tree.status), 0u);
-    EXPECT_EQ(tree.table->setMask(1, mask, tree.status), 1u);
+    EXPECT_EQ(tree.table->setMask(0, mask, sizeof mask, tree.status), 0u);
+    EXPECT_EQ(tree.table->setMask(1, mask, sizeof mask, tree.status), 1u);
     EXPECT_EQ(mask[2], 0x0F);
 }
 

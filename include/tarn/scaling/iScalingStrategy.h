@@ -48,7 +48,7 @@ public:
     virtual void endScaling(u32 requestedCount, u32 transferred, tStatus2& status) = 0;
     // ORs the bits of buffer bufferIndex that the channels occupy into recordMask (one record
     // long); nonzero when any channel has data in that buffer.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) override = 0;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize, tStatus2& status) override = 0;
 };
 
 } // namespace nTARN100

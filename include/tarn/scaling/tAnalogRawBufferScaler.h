@@ -25,8 +25,10 @@ public:
                u32 firstSample, u32 sampleCount, tScaledDataFormat format,
                tStatus2& status) noexcept override;
     // Sets the bytes byteOffset .. byteOffset + sizeof(T) - 1 of recordMask to 0xFF and returns 1
-    // when bufferIndex is this channel's buffer; otherwise 0, touching nothing.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    // when bufferIndex is this channel's buffer; otherwise 0, touching nothing. A channel that
+    // does not fit in the recordMaskSize bytes of the mask raises -50001 and touches nothing.
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // U32 bufferIndex, U32 byteOffset, U32 shift.
     void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;
@@ -49,6 +51,7 @@ public:
 protected:
     u32 _shift = 0; // only the low 5 bits count
 
+    friend class tAnalogLeafSupport;
     friend class tScalerConfiguration;
     friend class tScalerFactory;
 };

@@ -39,8 +39,11 @@ public:
                u32 firstSample, u32 sampleCount, tScaledDataFormat format,
                tStatus2& status) noexcept override;
     // ORs the line mask into recordMask from byte byteOffset on and returns 1 when bufferIndex
-    // is this channel's buffer (also without lines); otherwise 0, touching nothing.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    // is this channel's buffer (also without lines); otherwise 0, touching nothing. A line mask
+    // that does not fit in the recordMaskSize bytes of the mask raises -200568 and touches
+    // nothing.
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // U32 bufferIndex, U32 byteOffset, U32 n, n line bit offsets, U32 m, m port byte offsets,
     // U8 inversion (0x00 or 0xFF). Reading rebuilds the port order and the line mask; a line
@@ -74,6 +77,13 @@ protected:
     // Whether format may be scaled with records of rawStride bytes; raises -200568 when not.
     // ports is the number of ports the format uses.
     bool _fitsRecord(u32 rawStride, u32 ports, tStatus2& status) const noexcept;
+    // Whether a scale call is to go on: not after an error, for no samples or for a format that
+    // is not digital; not with more ports than kScaledPortU8 (onePortCode) or kScaledPortsU32
+    // (fourPortCode) holds (usage 198: the ports); not when _fitsRecord refuses. Gives the raw
+    // stride of the channel's buffer and the number of ports the format uses.
+    bool _mayScale(tScaledDataFormat format, const u32 rawStrides[], u32 sampleCount,
+                   i32 onePortCode, i32 fourPortCode, u32& rawStride, u32& ports,
+                   tStatus2& status) const noexcept;
     // Whether whole records can be copied: they consist of this channel's ports 0, 1, ... alone,
     // as many as the format holds at most, every bit is a line, nothing is inverted, and the
     // scaled values are as far apart as the records.

@@ -24,7 +24,8 @@ public:
     virtual iScaler* getChildScalerPtr(tStatus2& status) const noexcept;
 
     // The child's mask.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // F64 M, F64 B, the child as an object. Reading refuses a missing child or an object that is
     // not a scaler with -89000.

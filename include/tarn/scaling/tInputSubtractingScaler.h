@@ -22,7 +22,8 @@ public:
                u32 firstSample, u32 sampleCount, tScaledDataFormat format,
                tStatus2& status) noexcept override;
     // The OR of both children's results, minuend first.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // The minuend, then the subtrahend, as objects. Reading refuses a missing child or an object
     // that is not a scaler with -89000.

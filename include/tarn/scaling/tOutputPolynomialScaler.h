@@ -28,7 +28,8 @@ public:
     virtual iScaler* getChildScalerPtr(tStatus2& status) const noexcept;
 
     // The child's mask.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // U32 n, n × F64 (c0 first), the child as an object. Reading refuses a missing child or an
     // object that is not a scaler with -89000.

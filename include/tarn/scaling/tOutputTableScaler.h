@@ -32,7 +32,8 @@ public:
     virtual iScaler* getChildScalerPtr(tStatus2& status) const noexcept;
 
     // The child's mask.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
     // U32 xCount, the X values, U32 yCount, the Y values, the child as an object. Reading refuses
     // a missing child or an object that is not a scaler with -89000, and recomputes the cached

@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "moss/tStatus2.h"
 #include "tarn/export.h"
 #include "wold/base/types.h"
 
@@ -10,6 +11,7 @@
 
 namespace nTARN100 {
 
+class tAnalogLeafSupport;
 class tScalerConfiguration;
 class tScalerFactory;
 
@@ -38,9 +40,20 @@ protected:
                static_cast<std::size_t>(rawStrides[_bufferIndex]) * firstSample + _byteOffset;
     }
 
+    // Whether width bytes from the channel's byte offset on lie inside records of recordSize
+    // bytes; raises code when they do not.
+    bool _fitsRecordOf(u32 recordSize, u32 width, i32 code, tStatus2& status) const noexcept
+    {
+        if (u64{_byteOffset} + width <= recordSize)
+            return true;
+        status.raiseCode(code);
+        return false;
+    }
+
     u32 _bufferIndex = 0; // index into rawBuffers and rawStrides
     u32 _byteOffset = 0;  // of the channel's sample within each record
 
+    friend class tAnalogLeafSupport;
     friend class tScalerConfiguration;
     friend class tScalerFactory;
 };

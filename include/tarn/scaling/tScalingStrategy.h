@@ -15,8 +15,11 @@ namespace nTARN100 {
 // Every channel ID must name a non-empty handle of the scaler list: setScalerVtr reports a
 // channel that does not with -200569 (and skips its width checks), and setMask and
 // _getMaximumScaledDataWidth report one that names no handle at all. All checks report and go on;
-// only a number of expected widths that differs from the number of channels keeps the scaler list
-// from being taken.
+// Only two checks keep the scaler list from being taken (the list given before stays): a number of
+// expected widths that differs from the number of channels, and, with raw record sizes given, a
+// leaf of any scaler of the list whose buffer index is not below the number of record sizes or
+// whose raw bytes reach past the record size of its buffer (-50001). A scaler class that this
+// library does not define is trusted to keep within its records itself.
 class TARN_EXPORT tScalingStrategy : public iScalingStrategy
 {
 public:
@@ -40,7 +43,8 @@ public:
     void endScaling(u32 requestedCount, u32 transferred, tStatus2& status) noexcept override;
     // The masks of the channels' scalers in list order, or of every non-empty handle when there is
     // no channel list; empty handles are skipped.
-    u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept override;
+    u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                tStatus2& status) noexcept override;
 
 protected:
     explicit tScalingStrategy(iScaler::tScaledDataFormat format) noexcept;
@@ -55,6 +59,8 @@ protected:
     const std::vector<u32>* expectedScaledDataWidths = nullptr; // per channel; kAny skips one
     const std::vector<tScaler>* scalerVtr = nullptr;            // the caller's, as last given
     const std::vector<u32>* channelIDVtr = nullptr;             // the caller's, as last given
+    // Bytes per record of each raw buffer the strategy scales, by buffer index; null: unchecked.
+    const std::vector<u32>* rawRecordSizes = nullptr;
 
 private:
     // The handle, or the scaler, that channel k names; null when its ID lies beyond the scaler

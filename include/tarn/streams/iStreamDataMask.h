@@ -20,7 +20,7 @@ class TARN_EXPORT iStreamDataMask
 {
 public:
     virtual ~iStreamDataMask();
-    virtual u32 setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) = 0;
+    virtual u32 setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize, tStatus2& status) = 0;
 };
 
 } // namespace nTARN100

@@ -2,6 +2,7 @@
 #include "tarn/scaling/tAnalogRawBufferScaler.h"
 
 #include "scaling/tRawSampleKernels.h"
+#include "tarn/frame/tStatusCode.h"
 
 #include <cstring>
 
@@ -23,9 +24,12 @@ void tAnalogRawBufferScaler<T>::scale(void* /*scaledData*/, u32 /*scaledStride*/
 {}
 
 template <typename T>
-u32 tAnalogRawBufferScaler<T>::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tAnalogRawBufferScaler<T>::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                                       tStatus2& status) noexcept
 {
     if (status.isFatal() || bufferIndex != _bufferIndex)
+        return 0;
+    if (!_fitsRecordOf(recordMaskSize, sizeof(T), kStatusInvalidParameter, status))
         return 0;
     std::memset(recordMask + _byteOffset, 0xFF, sizeof(T));
     return 1;

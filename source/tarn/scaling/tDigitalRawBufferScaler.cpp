@@ -2,6 +2,7 @@
 #include "tarn/scaling/tDigitalRawBufferScaler.h"
 
 #include "frame/raiseStatus.h"
+#include "scaling/tDigitalScalerSupport.h"
 #include "scaling/tScalerSupport.h"
 #include "tarn/frame/tStatusCode.h"
 #include "wold/memory/memory.h"
@@ -45,9 +46,12 @@ void tDigitalRawBufferScaler::scale(void* /*scaledData*/, u32 /*scaledStride*/,
                                     tScaledDataFormat /*format*/, tStatus2& /*status*/) noexcept
 {}
 
-u32 tDigitalRawBufferScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tDigitalRawBufferScaler::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                                     tStatus2& status) noexcept
 {
     if (status.isFatal() || bufferIndex != _bufferIndex)
+        return 0;
+    if (!_fitsRecordOf(recordMaskSize, _lineMaskSize, kStatusDigitalChannelOutsideRecord, status))
         return 0;
     u8* target = recordMask + _byteOffset;
     for (u32 i = 0; i < _lineMaskSize; ++i)
@@ -184,6 +188,28 @@ bool tDigitalRawBufferScaler::_fitsRecord(u32 rawStride, u32 ports, tStatus2& st
     if (!fits)
         TARN_RAISE(status, kStatusDigitalChannelOutsideRecord);
     return fits;
+}
+
+bool tDigitalRawBufferScaler::_mayScale(tScaledDataFormat format, const u32 rawStrides[],
+                                        u32 sampleCount, i32 onePortCode, i32 fourPortCode,
+                                        u32& rawStride, u32& ports, tStatus2& status) const noexcept
+{
+    if (status.isFatal() || sampleCount == 0)
+        return false;
+    if (format != kScaledPortU8 && format != kScaledPortsU32 && format != kScaledLineBytes)
+        return false;
+    const std::size_t portCount = _portByteOffsets.size();
+    if (format == kScaledPortU8 && !tDigitalScalerSupport::checkPortCount(
+                                       portCount, 1, onePortCode, status, __FILE__, __LINE__))
+        return false;
+    if (format == kScaledPortsU32 && !tDigitalScalerSupport::checkPortCount(
+                                         portCount, 4, fourPortCode, status, __FILE__, __LINE__))
+        return false;
+    rawStride = rawStrides[_bufferIndex];
+    ports = format == kScaledPortU8     ? 1
+            : format == kScaledPortsU32 ? static_cast<u32>(portCount)
+                                        : 0;
+    return _fitsRecord(rawStride, ports, status);
 }
 
 bool tDigitalRawBufferScaler::_isStraightCopy(u32 rawStride, u32 scaledStride,

@@ -23,9 +23,11 @@ void tInputAddingScaler::scale(void* scaledData, u32 scaledStride, void* rawBuff
                               format, status);
 }
 
-u32 tInputAddingScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tInputAddingScaler::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                                tStatus2& status) noexcept
 {
-    return tPairScalerSupport::setMask(_leftAddend, _rightAddend, bufferIndex, recordMask, status);
+    return tPairScalerSupport::setMask(_leftAddend, _rightAddend, bufferIndex, recordMask,
+                                       recordMaskSize, status);
 }
 
 void tInputAddingScaler::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const

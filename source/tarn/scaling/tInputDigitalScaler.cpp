@@ -16,24 +16,10 @@ void tInputDigitalScaler::scale(void* scaledData, u32 scaledStride, void* rawBuf
                                 const u32 rawStrides[], u32 firstSample, u32 sampleCount,
                                 tScaledDataFormat format, tStatus2& status) noexcept
 {
-    if (status.isFatal() || sampleCount == 0)
-        return;
-    if (format != kScaledPortU8 && format != kScaledPortsU32 && format != kScaledLineBytes)
-        return;
-    const std::size_t portCount = _portByteOffsets.size();
-    if (format == kScaledPortU8 &&
-        !tDigitalScalerSupport::checkPortCount(portCount, 1, kStatusDigitalInputOnePortTooManyPorts,
-                                               status, __FILE__, __LINE__))
-        return;
-    if (format == kScaledPortsU32 &&
-        !tDigitalScalerSupport::checkPortCount(
-            portCount, 4, kStatusDigitalInputFourPortTooManyPorts, status, __FILE__, __LINE__))
-        return;
-    const u32 rawStride = rawStrides[_bufferIndex];
-    const u32 ports = format == kScaledPortU8     ? 1
-                      : format == kScaledPortsU32 ? static_cast<u32>(portCount)
-                                                  : 0;
-    if (!_fitsRecord(rawStride, ports, status))
+    u32 rawStride = 0;
+    u32 ports = 0;
+    if (!_mayScale(format, rawStrides, sampleCount, kStatusDigitalInputOnePortTooManyPorts,
+                   kStatusDigitalInputFourPortTooManyPorts, rawStride, ports, status))
         return;
     const u8* raw = _rawPointer(rawBuffers, rawStrides, firstSample);
     u8* scaled = static_cast<u8*>(scaledData);

@@ -1,72 +1,12 @@
 // tInputFormatChangingLinearScaler for the six raw types.
 #include "tarn/scaling/tInputFormatChangingLinearScaler.h"
 
-#include "scaling/tRawSampleKernels.h"
-#include "scaling/tScalerSupport.h"
+#include "scaling/tAnalogLeafSupport.h"
 
 namespace nTARN100 {
 
-template <typename T>
-const u32 tInputFormatChangingLinearScaler<T>::___classID = 0;
-template <typename T>
-::nBECK100::tClassImplementation tInputFormatChangingLinearScaler<T>::___myClassImplementation;
-
-template <typename T>
-tInputFormatChangingLinearScaler<T>::~tInputFormatChangingLinearScaler() = default;
-
-template <typename T>
-void tInputFormatChangingLinearScaler<T>::scale(void* scaledData, u32 scaledStride,
-                                                void* rawBuffers[], const u32 rawStrides[],
-                                                u32 firstSample, u32 sampleCount,
-                                                tScaledDataFormat format, tStatus2& status) noexcept
-{
-    if (status.isFatal() || sampleCount == 0)
-        return;
-    u8* raw = this->_rawPointer(rawBuffers, rawStrides, firstSample);
-    const u32 rawStride = rawStrides[this->_bufferIndex];
-    u8* scaled = static_cast<u8*>(scaledData);
-    if (format == iScaler::kScaledF64)
-        tRawSampleKernels<T>::toF64Linear(raw, rawStride, scaled, scaledStride, sampleCount, _m,
-                                          _b);
-    else
-        this->convertRawToInteger(scaledData, raw, scaledStride, rawStride, sampleCount, format,
-                                  status);
-}
-
-template <typename T>
-void tInputFormatChangingLinearScaler<T>::writeExternal(::nBECK100::iObjectWriter& writer,
-                                                        i32& status) const
-{
-    tAnalogRawBufferScaler<T>::writeExternal(writer, status);
-    writer.writeF64(_m, status);
-    writer.writeF64(_b, status);
-}
-
-template <typename T>
-void tInputFormatChangingLinearScaler<T>::readExternal(::nBECK100::iObjectReader& reader,
-                                                       i32& status)
-{
-    if (status < 0)
-        return;
-    const u32 bufferIndex = reader.readU32(status);
-    const u32 byteOffset = reader.readU32(status);
-    const u32 shift = reader.readU32(status);
-    const f64 m = reader.readF64(status);
-    const f64 b = reader.readF64(status);
-    if (status < 0)
-        return;
-    this->_bufferIndex = bufferIndex;
-    this->_byteOffset = byteOffset;
-    this->_shift = shift;
-    _m = m;
-    _b = b;
-}
-
-template class tInputFormatChangingLinearScaler<u8>;
-template class tInputFormatChangingLinearScaler<i8>;
-template class tInputFormatChangingLinearScaler<u16>;
-template class tInputFormatChangingLinearScaler<i16>;
-template class tInputFormatChangingLinearScaler<u32>;
-template class tInputFormatChangingLinearScaler<i32>;
+TARN_DEFINE_LEAF_CLASS(tInputFormatChangingLinearScaler)
+TARN_DEFINE_LEAF_LINE_MEMBERS(tInputFormatChangingLinearScaler, kInput)
+TARN_INSTANTIATE_LEAF_CLASS(tInputFormatChangingLinearScaler)
 
 } // namespace nTARN100

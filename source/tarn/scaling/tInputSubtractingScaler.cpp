@@ -23,9 +23,11 @@ void tInputSubtractingScaler::scale(void* scaledData, u32 scaledStride, void* ra
                               format, status);
 }
 
-u32 tInputSubtractingScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tInputSubtractingScaler::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                                     tStatus2& status) noexcept
 {
-    return tPairScalerSupport::setMask(_minuend, _subtrahend, bufferIndex, recordMask, status);
+    return tPairScalerSupport::setMask(_minuend, _subtrahend, bufferIndex, recordMask,
+                                       recordMaskSize, status);
 }
 
 void tInputSubtractingScaler::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const

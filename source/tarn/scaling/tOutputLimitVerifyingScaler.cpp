@@ -3,6 +3,7 @@
 
 #include "frame/raiseStatus.h"
 #include "moss/statusEntryNames.h"
+#include "scaling/tChildSlot.h"
 #include "scaling/tScalerSupport.h"
 #include "scaling/tScalingLoops.h"
 #include "scar/tGenericStatusDescriptionWithF64.h"
@@ -27,12 +28,45 @@ void raiseOutsideLimits(tStatus2& status, f64 value, f64 lowHard, f64 highHard) 
     TARN_RAISE_WITH(status, kStatusValueOutsideLimits, &description);
 }
 
+// The guard for tChildSlot::scaleOutput: a value inside the coercion range passes, one inside the
+// hard range is coerced to the nearer coercion limit (with a warning), any other value stops the
+// call with -200561 before its chunk reaches the child.
+struct tLimitKernel
+{
+    f64 lowHard;
+    f64 highHard;
+    f64 lowSoft;
+    f64 highSoft;
+    f64 coercedLow;
+    f64 coercedHigh;
+
+    bool prepare(tStatus2& /*status*/) const noexcept { return true; }
+    bool into(f64* out, const u8* values, u32 stride, u32 count, tStatus2& status) const noexcept
+    {
+        for (u32 k = 0; k < count; ++k) {
+            const f64 x = load<f64>(values + std::size_t{k} * stride);
+            // The coercion range is tested first: inside it a value passes even where the hard
+            // range is narrower.
+            if (x >= lowSoft && x <= highSoft) {
+                out[k] = x;
+            } else if (x < lowHard || x > highHard || std::isnan(x)) {
+                raiseOutsideLimits(status, x, lowHard, highHard);
+                return false;
+            } else if (x < lowSoft) {
+                out[k] = coercedLow;
+                TARN_RAISE(status, kStatusCoercedToLowerLimit);
+            } else {
+                out[k] = coercedHigh;
+                TARN_RAISE(status, kStatusCoercedToUpperLimit);
+            }
+        }
+        return true;
+    }
+};
+
 } // namespace
 
-tOutputLimitVerifyingScaler::~tOutputLimitVerifyingScaler()
-{
-    tScalerSupport::deleteScaler(_child);
-}
+TARN_DEFINE_CHILD_SLOT(tOutputLimitVerifyingScaler)
 
 u32 tOutputLimitVerifyingScaler::supportsFormat(tScaledDataFormat format,
                                                 tStatus2& status) const noexcept
@@ -57,71 +91,16 @@ void tOutputLimitVerifyingScaler::scale(void* scaledData, u32 scaledStride, void
                                         const u32 rawStrides[], u32 firstSample, u32 sampleCount,
                                         tScaledDataFormat format, tStatus2& status) noexcept
 {
-    if (status.isFatal() || sampleCount == 0)
-        return;
     if (format != kScaledF64 && format != kScaledI16)
         return;
-    if (_child == nullptr) {
-        tScalerSupport::raiseMissingChild(status, __FILE__, __LINE__);
-        return;
-    }
-    if (format == kScaledI16) {
-        _child->scale(scaledData, scaledStride, rawBuffers, rawStrides, firstSample, sampleCount,
-                      format, status);
-        return;
-    }
-    const f64 lowHard = _scaledLow - kTolerance;
-    const f64 highHard = _scaledHigh + kTolerance;
-    const f64 lowSoft = _coercedLow - kTolerance;
-    const f64 highSoft = _coercedHigh + kTolerance;
-    f64 chunk[kChunkSize];
-    const u8* source = static_cast<const u8*>(scaledData);
-    for (u32 done = 0; done < sampleCount;) {
-        const u32 n = sampleCount - done < kChunkSize ? sampleCount - done : kChunkSize;
-        const u8* values = source + std::size_t{done} * scaledStride;
-        for (u32 k = 0; k < n; ++k) {
-            const f64 x = load<f64>(values + std::size_t{k} * scaledStride);
-            // The coercion range is tested first: inside it a value passes even where the hard
-            // range is narrower.
-            if (x >= lowSoft && x <= highSoft) {
-                chunk[k] = x;
-            } else if (x < lowHard || x > highHard || std::isnan(x)) {
-                raiseOutsideLimits(status, x, lowHard, highHard);
-                return;
-            } else if (x < lowSoft) {
-                chunk[k] = _coercedLow;
-                TARN_RAISE(status, kStatusCoercedToLowerLimit);
-            } else {
-                chunk[k] = _coercedHigh;
-                TARN_RAISE(status, kStatusCoercedToUpperLimit);
-            }
-        }
-        _child->scale(chunk, sizeof(f64), rawBuffers, rawStrides, firstSample + done, n, kScaledF64,
-                      status);
-        done += n;
-    }
-}
-
-void tOutputLimitVerifyingScaler::setChildScalerPtr(iScaler* child, tStatus2& status) noexcept
-{
-    if (status.isNotFatal())
-        _child = child;
-}
-
-iScaler* tOutputLimitVerifyingScaler::getChildScalerPtr(tStatus2& /*status*/) const noexcept
-{
-    return _child;
-}
-
-u32 tOutputLimitVerifyingScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
-{
-    if (status.isFatal())
-        return 0;
-    if (_child == nullptr) {
-        tScalerSupport::raiseMissingChild(status, __FILE__, __LINE__);
-        return 0;
-    }
-    return _child->setMask(bufferIndex, recordMask, status);
+    const tLimitKernel kernel{_scaledLow - kTolerance,
+                              _scaledHigh + kTolerance,
+                              _coercedLow - kTolerance,
+                              _coercedHigh + kTolerance,
+                              _coercedLow,
+                              _coercedHigh};
+    tChildSlot::scaleOutput(_child, kernel, scaledData, scaledStride, rawBuffers, rawStrides,
+                            firstSample, sampleCount, format, status);
 }
 
 void tOutputLimitVerifyingScaler::writeExternal(::nBECK100::iObjectWriter& writer,
@@ -149,10 +128,7 @@ void tOutputLimitVerifyingScaler::readExternal(::nBECK100::iObjectReader& reader
     _scaledHigh = scaledHigh;
     _coercedLow = coercedLow;
     _coercedHigh = coercedHigh;
-    // The old child is ours; replacing it must not leak it.
-    if (child != _child)
-        tScalerSupport::deleteScaler(_child);
-    _child = child;
+    tChildSlot::replace(_child, child);
 }
 
 void tOutputLimitVerifyingScaler::setScaledLimits(f64 low, f64 high, tStatus2& status) noexcept

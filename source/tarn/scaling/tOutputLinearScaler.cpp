@@ -1,112 +1,15 @@
 // The output straight line over a child scaler.
 #include "tarn/scaling/tOutputLinearScaler.h"
 
-#include "frame/raiseStatus.h"
-#include "scaling/tRawSampleKernels.h"
-#include "scaling/tScalerSupport.h"
+#include "scaling/tChildSlot.h"
+#include "scaling/tCoefficientSupport.h"
 
 namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(tOutputLinearScaler);
 
-tOutputLinearScaler::~tOutputLinearScaler()
-{
-    tScalerSupport::deleteScaler(_child);
-}
-
-void tOutputLinearScaler::scale(void* scaledData, u32 scaledStride, void* rawBuffers[],
-                                const u32 rawStrides[], u32 firstSample, u32 sampleCount,
-                                tScaledDataFormat format, tStatus2& status) noexcept
-{
-    if (status.isFatal() || sampleCount == 0)
-        return;
-    if (_child == nullptr) {
-        tScalerSupport::raiseMissingChild(status, __FILE__, __LINE__);
-        return;
-    }
-    if (format != kScaledF64) {
-        _child->scale(scaledData, scaledStride, rawBuffers, rawStrides, firstSample, sampleCount,
-                      format, status);
-        return;
-    }
-    f64 chunk[kChunkSize];
-    const u8* source = static_cast<const u8*>(scaledData);
-    for (u32 done = 0; done < sampleCount;) {
-        const u32 n = sampleCount - done < kChunkSize ? sampleCount - done : kChunkSize;
-        tScaledValueKernels::linearInto(chunk, source + std::size_t{done} * scaledStride,
-                                        scaledStride, n, _m, _b);
-        _child->scale(chunk, sizeof(f64), rawBuffers, rawStrides, firstSample + done, n, kScaledF64,
-                      status);
-        done += n;
-    }
-}
-
-void tOutputLinearScaler::setChildScalerPtr(iScaler* child, tStatus2& status) noexcept
-{
-    if (status.isNotFatal())
-        _child = child;
-}
-
-iScaler* tOutputLinearScaler::getChildScalerPtr(tStatus2& /*status*/) const noexcept
-{
-    return _child;
-}
-
-u32 tOutputLinearScaler::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
-{
-    if (status.isFatal())
-        return 0;
-    if (_child == nullptr) {
-        tScalerSupport::raiseMissingChild(status, __FILE__, __LINE__);
-        return 0;
-    }
-    return _child->setMask(bufferIndex, recordMask, status);
-}
-
-void tOutputLinearScaler::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
-{
-    writer.writeF64(_m, status);
-    writer.writeF64(_b, status);
-    tScalerSupport::writeChild(writer, _child, status);
-}
-
-void tOutputLinearScaler::readExternal(::nBECK100::iObjectReader& reader, i32& status)
-{
-    if (status < 0)
-        return;
-    const f64 m = reader.readF64(status);
-    const f64 b = reader.readF64(status);
-    if (status < 0)
-        return;
-    iScaler* child = tScalerSupport::readChild(reader, tScalerSupport::kChildWithError, status);
-    _m = m;
-    _b = b;
-    // The old child is ours; replacing it must not leak it.
-    if (child != _child)
-        tScalerSupport::deleteScaler(_child);
-    _child = child;
-}
-
-void tOutputLinearScaler::setM(f64 m, tStatus2& status) noexcept
-{
-    if (status.isNotFatal())
-        _m = m;
-}
-
-void tOutputLinearScaler::setB(f64 b, tStatus2& status) noexcept
-{
-    if (status.isNotFatal())
-        _b = b;
-}
-
-f64 tOutputLinearScaler::getM(tStatus2& /*status*/) const noexcept
-{
-    return _m;
-}
-
-f64 tOutputLinearScaler::getB(tStatus2& /*status*/) const noexcept
-{
-    return _b;
-}
+TARN_DEFINE_CHILD_SLOT(tOutputLinearScaler)
+TARN_DEFINE_CHILD_SCALE(tOutputLinearScaler, scaleOutput, (tLineKernel{_m, _b}))
+TARN_DEFINE_LINE_MEMBERS(tOutputLinearScaler, kChildWithError)
 
 } // namespace nTARN100

@@ -65,7 +65,7 @@ void tPairScalerSupport::scale(iScaler* first, iScaler* second, tCombination com
 }
 
 u32 tPairScalerSupport::setMask(iScaler* first, iScaler* second, u32 bufferIndex, u8* recordMask,
-                                tStatus2& status) noexcept
+                                u32 recordMaskSize, tStatus2& status) noexcept
 {
     if (status.isFatal())
         return 0;
@@ -73,8 +73,8 @@ u32 tPairScalerSupport::setMask(iScaler* first, iScaler* second, u32 bufferIndex
         tScalerSupport::raiseMissingChild(status, __FILE__, __LINE__);
         return 0;
     }
-    const u32 firstHasData = first->setMask(bufferIndex, recordMask, status);
-    const u32 secondHasData = second->setMask(bufferIndex, recordMask, status);
+    const u32 firstHasData = first->setMask(bufferIndex, recordMask, recordMaskSize, status);
+    const u32 secondHasData = second->setMask(bufferIndex, recordMask, recordMaskSize, status);
     return firstHasData | secondHasData;
 }
 

@@ -26,7 +26,7 @@ public:
                       tStatus2& status) noexcept;
     // Both children's masks, first then second; -89000 when one is missing.
     static u32 setMask(iScaler* first, iScaler* second, u32 bufferIndex, u8* recordMask,
-                       tStatus2& status) noexcept;
+                       u32 recordMaskSize, tStatus2& status) noexcept;
     static void write(const iScaler* first, const iScaler* second,
                       ::nBECK100::iObjectWriter& writer, i32& status) noexcept;
     // Reads both children with error. What was read replaces both children, also when reading

@@ -3,6 +3,7 @@
 
 #include "frame/raiseStatus.h"
 #include "moss/statusEntryNames.h"
+#include "scaling/tScalerTreeWalk.h"
 #include "scar/tGenericStatusDescription.h"
 #include "tarn/frame/tStatusCode.h"
 
@@ -48,6 +49,12 @@ void tScalingStrategy::setScalerVtr(const std::vector<tScaler>& scalers, tStatus
 {
     if (status.isFatal())
         return;
+    if (rawRecordSizes != nullptr) {
+        for (const tScaler& handle : scalers) {
+            if (!tScalerTreeWalk::fitsRecords(handle.getScalerPtr(), *rawRecordSizes, status))
+                return;
+        }
+    }
     // The checks below look the channels' scalers up in the new list.
     const std::vector<tScaler>* previous = scalerVtr;
     scalerVtr = &scalers;
@@ -94,7 +101,8 @@ void tScalingStrategy::endScaling(u32 /*requestedCount*/, u32 /*transferred*/,
                                   tStatus2& /*status*/) noexcept
 {}
 
-u32 tScalingStrategy::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status) noexcept
+u32 tScalingStrategy::setMask(u32 bufferIndex, u8* recordMask, u32 recordMaskSize,
+                              tStatus2& status) noexcept
 {
     if (status.isFatal() || scalerVtr == nullptr)
         return 0;
@@ -102,14 +110,16 @@ u32 tScalingStrategy::setMask(u32 bufferIndex, u8* recordMask, tStatus2& status)
     if (channelIDVtr == nullptr) {
         for (const tScaler& handle : *scalerVtr) {
             if (!handle.isEmpty())
-                hasData |= handle.getScalerPtr()->setMask(bufferIndex, recordMask, status);
+                hasData |=
+                    handle.getScalerPtr()->setMask(bufferIndex, recordMask, recordMaskSize, status);
         }
         return hasData;
     }
     for (u32 k = 0; k < channelIDVtr->size(); ++k) {
         const tScaler* handle = _channelHandle(k, status);
         if (handle != nullptr && !handle->isEmpty())
-            hasData |= handle->getScalerPtr()->setMask(bufferIndex, recordMask, status);
+            hasData |=
+                handle->getScalerPtr()->setMask(bufferIndex, recordMask, recordMaskSize, status);
     }
     return hasData;
 }

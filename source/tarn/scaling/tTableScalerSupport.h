@@ -6,6 +6,7 @@
 #include "beck/iObjectWriter.h"
 #include "frame/raiseStatus.h"
 #include "moss/tStatus2.h"
+#include "scaling/tChildSlot.h"
 #include "scaling/tScalerSupport.h"
 #include "tarn/frame/tStatusCode.h"
 
@@ -89,10 +90,7 @@ public:
         iScaler* child = tScalerSupport::readChild(reader, mode, status);
         table._xCoefficients.swap(x);
         table._yCoefficients.swap(y);
-        // The old child is ours; replacing it must not leak it.
-        if (child != table._child)
-            tScalerSupport::deleteScaler(table._child);
-        table._child = child;
+        tChildSlot::replace(table._child, child);
         tStatus2 local;
         refresh(table, local);
     }
@@ -123,5 +121,57 @@ public:
                            u32 count) noexcept;
     static f64 lookup(const tTableView& table, f64 x) noexcept;
 };
+
+// The lookup of a table scaler, for tChildSlot::scaleInput and scaleOutput: prepare takes the
+// table's view, or refuses the call with -200567.
+template <class tTable>
+struct tTableKernel
+{
+    const tTable& table;
+    mutable tTableView current{};
+
+    bool prepare(tStatus2& status) const noexcept
+    {
+        return tTableScalerSupport::view(table, current, status);
+    }
+    void inPlace(u8* scaled, u32 stride, u32 count) const noexcept
+    {
+        tTableScalerSupport::lookupInPlace(current, scaled, stride, count);
+    }
+    bool into(f64* out, const u8* scaled, u32 stride, u32 count,
+              tStatus2& /*status*/) const noexcept
+    {
+        tTableScalerSupport::lookupInto(current, out, scaled, stride, count);
+        return true;
+    }
+};
+
+// Defines the stored form (the child read with childMode) and the axis setters and getters of
+// the table scaler tClass.
+#define TARN_DEFINE_TABLE_MEMBERS(tClass, childMode)                                               \
+    void tClass::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const               \
+    {                                                                                              \
+        tTableScalerSupport::write(*this, writer, status);                                         \
+    }                                                                                              \
+    void tClass::readExternal(::nBECK100::iObjectReader& reader, i32& status)                      \
+    {                                                                                              \
+        tTableScalerSupport::read(*this, reader, tScalerSupport::childMode, status);               \
+    }                                                                                              \
+    void tClass::setCoefficientsForXAxis(const std::vector<f64>& x, tStatus2& status) noexcept     \
+    {                                                                                              \
+        tTableScalerSupport::setX(*this, x, status);                                               \
+    }                                                                                              \
+    void tClass::setCoefficientsForYAxis(const std::vector<f64>& y, tStatus2& status) noexcept     \
+    {                                                                                              \
+        tTableScalerSupport::setY(*this, y, status);                                               \
+    }                                                                                              \
+    const std::vector<f64>& tClass::getCoefficientsForXAxis(tStatus2& /*status*/) const noexcept   \
+    {                                                                                              \
+        return _xCoefficients;                                                                     \
+    }                                                                                              \
+    const std::vector<f64>& tClass::getCoefficientsForYAxis(tStatus2& /*status*/) const noexcept   \
+    {                                                                                              \
+        return _yCoefficients;                                                                     \
+    }
 
 } // namespace nTARN100
