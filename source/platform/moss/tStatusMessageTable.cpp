@@ -21,7 +21,8 @@ constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-200464, "The number of channels differs from the number expected."},
     {-200463, "A channel's scaler width differs from the expected width or exceeds the limit."},
     {-200462, "The output stream cannot start before any data was written."},
-    {-200297, "The operation is not allowed while the output stream runs in write-before-start-only mode, or it has no sample counter."},
+    {-200297, "The operation is not allowed while the output stream runs in "
+              "write-before-start-only mode, or it has no sample counter."},
     {-200295, "The output stream accepts writes only before the start."},
     {-200294, "Too few bytes were written before the start of the output stream."},
     {-200293, "The output buffer is full before the start; the rest of the data does not fit."},
@@ -42,6 +43,9 @@ constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-88703, "A control parameter block was read or written beyond its end."},
     {-88702, "The runtime refused entry to its lock."},
     {-88700, "The partner reported that the request needs no action."},
+    {-88323, "The stored file is damaged: its length or checksum does not match its contents."},
+    {-88322, "The path does not name a regular file."},
+    {-88321, "The stored file does not exist."},
     {-88320, "The object cannot be stored: it is not externalizable or its class is not "
              "registered."},
     {-88319, "The object stream could not be read from or written to its file."},
@@ -53,7 +57,8 @@ constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-88313, "The stored stream announces a length or count beyond its end."},
     {-88312, "The stored stream ends before the value is complete."},
     {-88311, "The stored stream holds another kind of value than the one asked for."},
-    {-88310, "The stored stream does not start with a valid header."},
+    {-88310, "The stored stream does not start with a valid header: it is not an object stream of "
+             "a known version."},
     {-88306, "An abstract class cannot create or delete instances."},
     {-88300, "A class with this name is already registered."},
     {-50503, "The dispatcher channel was already closed."},
