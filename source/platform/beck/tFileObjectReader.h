@@ -19,7 +19,7 @@ namespace nBECK100 {
 // a regular file, -88310 not an object stream, -88323 damaged, -88319 unreadable, -50352 without
 // memory). Otherwise it behaves as a tMemoryObjectReader over the file's stream, whose bytes are
 // read through a bounded window as the values need them: memory stays bounded by the values
-// being read, not by the file.
+// being read, not by the file. The file stays open while the reader lives.
 class TARN_PLATFORM_EXPORT tFileObjectReader : public iObjectReader
 {
 public:
