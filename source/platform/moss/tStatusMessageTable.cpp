@@ -21,8 +21,7 @@ constexpr tStatusMessageTable::tEntry kEntries[] = {
     {-200464, "The number of channels differs from the number expected."},
     {-200463, "A channel's scaler width differs from the expected width or exceeds the limit."},
     {-200462, "The output stream cannot start before any data was written."},
-    {-200297, "The operation is not allowed while the output stream runs in "
-              "write-before-start-only mode, or it has no sample counter."},
+    {-200297, "The operation is not allowed while the output stream runs in write-before-start-only mode, or it has no sample counter."},
     {-200295, "The output stream accepts writes only before the start."},
     {-200294, "Too few bytes were written before the start of the output stream."},
     {-200293, "The output buffer is full before the start; the rest of the data does not fit."},
