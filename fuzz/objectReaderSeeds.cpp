@@ -1,5 +1,8 @@
 // Writes the seed inputs of the object reader's fuzz target, made by the object writer:
 //   objectReaderSeeds <directory>
+// Each seed <name> is the stream as files held it before they had a trailer (the stream as in
+// memory, version 1), which reaches deep into the reader; <name>-file is the file the writer
+// saves now (version 2 with its trailer).
 #include "beck/tFileObjectWriter.h"
 #include "beck/tObject.h"
 #include "fuzzClasses.h"
@@ -43,10 +46,12 @@ bool writeSeed(const std::string& directory, const char* name,
                void (*fill)(nBECK100::tFileObjectWriter&, i32&))
 {
     const std::string path = directory + "/" + name;
-    nBECK100::tFileObjectWriter writer(path.c_str());
+    const std::string filePath = path + "-file";
+    nBECK100::tFileObjectWriter writer(filePath.c_str());
     i32 status = 0;
     fill(writer, status);
     writer.save(status);
+    nBECK100::tFileObjectWriter::saveFile(path.c_str(), writer.getBytes(), status);
     if (status < 0) {
         std::fprintf(stderr, "objectReaderSeeds: %s: %s\n", path.c_str(),
                      tStatus2(status).toString().c_str());

@@ -2,7 +2,10 @@
 # Runs every fuzz target in a build's program folder for a short while, each on a copy of its seed
 # folder, so that the committed seeds are never changed by a run.
 #   scripts/run-fuzzers.sh <bindir> <seeddir> [seconds per target, default 20]
-# A target <name>Fuzz takes its seeds from <seeddir>/<name>/. Exits non-zero when a target fails.
+# A target <name>Fuzz takes its seeds from <seeddir>/<name>/ and the dictionary fuzz/<name>.dict,
+# or fuzz/objectStream.dict (the tokens of stored object streams) when it has none of its own.
+# No single allocation may exceed 64 MB: inputs are small, so a larger one means a stored length
+# was trusted. Exits non-zero when a target fails.
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -12,6 +15,7 @@ fi
 bindir=$1
 seeddir=$2
 seconds=${3:-20}
+dictdir=$(cd "$(dirname "$0")/../fuzz" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,12 +39,15 @@ for target in "${targets[@]}"; do
     else
         echo "warning: no seeds for $name in $seeddir/$stem" >&2
     fi
-    echo "== $name: ${seconds}s on $(find "$corpus" -type f | wc -l) seeds"
+    dictionary="$dictdir/$stem.dict"
+    [ -f "$dictionary" ] || dictionary="$dictdir/objectStream.dict"
+    echo "== $name: ${seconds}s on $(find "$corpus" -type f | wc -l) seeds, $(basename "$dictionary")"
     # Crash reproducers go to the work folder's artifacts, and are named in the output.
     mkdir -p "$work/artifacts"
     if ! ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-        "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
+        -dict="$dictionary" \
         -artifact_prefix="$work/artifacts/$name-" -print_final_stats=1 "$corpus" \
         >"$work/$name.log" 2>&1; then
         tail -n 60 "$work/$name.log" >&2

@@ -2,13 +2,12 @@
 #include "tarn/tarn.h"
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
-#include "beck/tFileObjectReader.h"
+#include "beck/tObjectStreamFile.h"
 #include "beck/tObjectStreamPrinter.h"
 #include "wold/lib/libraries.h"
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -54,21 +53,25 @@ int printClasses()
 }
 
 // Prints a stored object stream without loading the library: the stream names its classes and
-// frames their contents, so no class needs to be known. 0 when the whole stream is well formed.
+// frames their contents, so no class needs to be known. The file is checked before anything is
+// printed (only a regular file is opened at all, its header first, then its trailer) and read
+// piece by piece as the print goes. 0 when the whole stream is well formed.
 int inspectStream(int argc, char** argv)
 {
     if (argc != 3) {
         std::fputs("usage: tarn inspect FILE\n", stderr);
         return 2;
     }
-    std::vector<u8> bytes;
     tStatus2 status;
-    nBECK100::tFileObjectReader::loadFile(argv[2], bytes, status.codeRef());
+    nBECK100::tObjectStreamFile file;
+    file.open(argv[2], status.codeRef());
     if (status.isFatal()) {
         std::fprintf(stderr, "tarn: %s: %s\n", argv[2], status.toString().c_str());
         return 1;
     }
-    nBECK100::tObjectStreamPrinter(bytes.data(), bytes.size()).print(stdout, status.codeRef());
+    nBECK100::tObjectStreamPrinter(file, static_cast<std::size_t>(file.getStreamSize()),
+                                   file.getVersion())
+        .print(stdout, status.codeRef());
     if (status.isFatal()) {
         std::fprintf(stderr, "tarn: %s: %s\n", argv[2], status.toString().c_str());
         return 1;

@@ -102,7 +102,8 @@ TEST_F(tObjectStreamFixture, EveryCorruptedByteIsSurvived)
     }
 }
 
-enum class tRead { kObject, kString, kU32, kBool };
+// kFixed reads the kind that the case's tag names.
+enum class tRead { kObject, kString, kU32, kBool, kFixed };
 
 struct tMalformedCase
 {
@@ -112,6 +113,7 @@ struct tMalformedCase
     i32 expected;
     // What the printer, which knows no classes, finds in the same bytes (0: a well-formed stream).
     i32 printed;
+    u8 tag = 0; // for tRead::kFixed
 };
 
 void PrintTo(const tMalformedCase& c, std::ostream* os)
@@ -269,6 +271,38 @@ class tMalformedStream : public tObjectStreamFixture,
 {
 };
 
+// Reads a value of the fixed-width kind tag; whatever it gives back must be zero after an error.
+u64 readFixed(tMemoryObjectReader& reader, u8 tag, i32& status)
+{
+    switch (tag) {
+    case tFormat::kTagBool:
+        return reader.readBool(status) ? 1 : 0;
+    case tFormat::kTagI8:
+        return static_cast<u64>(reader.readI8(status));
+    case tFormat::kTagU8:
+        return reader.readU8(status);
+    case tFormat::kTagI16:
+        return static_cast<u64>(reader.readI16(status));
+    case tFormat::kTagU16:
+        return reader.readU16(status);
+    case tFormat::kTagI32:
+        return static_cast<u64>(reader.readI32(status));
+    case tFormat::kTagU32:
+        return reader.readU32(status);
+    case tFormat::kTagI64:
+        return static_cast<u64>(reader.readI64(status));
+    case tFormat::kTagU64:
+        return reader.readU64(status);
+    case tFormat::kTagF32:
+        return reader.readF32(status) != 0.0f ? 1 : 0;
+    case tFormat::kTagF64:
+        return reader.readF64(status) != 0.0 ? 1 : 0;
+    default:
+        ADD_FAILURE() << "no fixed-width kind " << +tag;
+        return 0;
+    }
+}
+
 TEST_P(tMalformedStream, GivesItsCodeAndStaysBroken)
 {
     const tMalformedCase& c = GetParam();
@@ -287,6 +321,9 @@ TEST_P(tMalformedStream, GivesItsCodeAndStaysBroken)
         break;
     case tRead::kBool:
         EXPECT_FALSE(reader.readBool(status));
+        break;
+    case tRead::kFixed:
+        EXPECT_EQ(readFixed(reader, c.tag, status), 0u);
         break;
     }
     EXPECT_EQ(status, c.expected) << tStatus2(status).toString();
@@ -312,6 +349,66 @@ INSTANTIATE_TEST_SUITE_P(Streams, tMalformedStream, ::testing::ValuesIn(kMalform
                              return param.param.name;
                          });
 
+// Every fixed-width value and every length cut by exactly one byte: at the top level the stream
+// ends early; inside an object whose length covers the cut value, the object owns too little.
+std::vector<tMalformedCase> cutByOneByteCases()
+{
+    static const char* const kNames[] = {"bool", "i8",  "u8",  "i16", "u16", "i32",
+                                         "u32",  "i64", "u64", "f32", "f64"};
+    static std::vector<std::string> names;
+    std::vector<tMalformedCase> cases;
+    names.reserve(2 * (tFormat::kTagF64 - tFormat::kTagBool + 1));
+    for (u8 tag = tFormat::kTagBool; tag <= tFormat::kTagF64; ++tag) {
+        const std::string kind = kNames[tag - tFormat::kTagBool];
+        const u32 width = tFormat::getFixedWidth(tag);
+        names.push_back(kind + "CutByOneByte");
+        cases.push_back(
+            {names.back().c_str(),
+             [tag, width] { return withHeader(tRawStream().byte(tag).little(1, width - 1)); },
+             tRead::kFixed, kStatusStreamEndsEarly, kStatusStreamEndsEarly, tag});
+        // A record whose contents end with the field of this kind cut by one byte: its content
+        // length is exactly the bytes there are, so the record's read runs out inside them.
+        names.push_back(kind + "CutByOneByteInsideObject");
+        cases.push_back(
+            {names.back().c_str(),
+             [tag, width] {
+                 tRawStream contents;
+                 contents.string("");
+                 for (u8 before = tFormat::kTagBool; before < tag; ++before)
+                     contents.value(before, 0);
+                 contents.byte(tag).little(0, width - 1);
+                 return withHeader(tRawStream().object(tTestRecord::kClassName, contents.bytes));
+             },
+             tRead::kObject, kStatusStreamContentsMismatch, kStatusStreamContentsMismatch});
+    }
+    cases.push_back({"stringLengthCutByOneByte",
+                     [] { return withHeader(tRawStream().byte(tFormat::kTagString).little(0, 7)); },
+                     tRead::kString, kStatusStreamEndsEarly, kStatusStreamEndsEarly});
+    cases.push_back(
+        {"classNameLengthCutByOneByte",
+         [] { return withHeader(tRawStream().byte(tFormat::kTagObject).little(21, 7)); },
+         tRead::kObject, kStatusStreamEndsEarly, kStatusStreamEndsEarly});
+    cases.push_back({"contentLengthCutByOneByte",
+                     [] {
+                         return withHeader(tRawStream()
+                                               .byte(tFormat::kTagObject)
+                                               .little(21, 8)
+                                               .text(tTestBox::kClassName)
+                                               .little(1, 7));
+                     },
+                     tRead::kObject, kStatusStreamEndsEarly, kStatusStreamEndsEarly});
+    cases.push_back(
+        {"stringBytesCutByOneByte",
+         [] { return withHeader(tRawStream().byte(tFormat::kTagString).little(4, 8).text("abc")); },
+         tRead::kString, kStatusStreamLengthBeyondEnd, kStatusStreamLengthBeyondEnd});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CutByOneByte, tMalformedStream, ::testing::ValuesIn(cutByOneByteCases()),
+                         [](const ::testing::TestParamInfo<tMalformedCase>& param) {
+                             return param.param.name;
+                         });
+
 TEST_F(tObjectStreamFixture, ChainAtTheDepthLimitIsRead)
 {
     const std::vector<u8> bytes = withHeader(tRawStream().append(boxChain(tFormat::kMaximumDepth)));
@@ -320,8 +417,7 @@ TEST_F(tObjectStreamFixture, ChainAtTheDepthLimitIsRead)
     tObject* read = reader.readObject(status);
     EXPECT_EQ(status, 0);
     ASSERT_NE(read, nullptr);
-    const auto* box =
-        nBECK100::identityCast<tTestBox>(read);
+    const auto* box = nBECK100::identityCast<tTestBox>(read);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getChainDepth(), tFormat::kMaximumDepth - 1);
     deleteObject(read);

@@ -184,8 +184,7 @@ TEST_F(tObjectStreamFixture, TreeRoundTripKeepsStructureAndClasses)
     EXPECT_TRUE(record->equals(*tree));
     ASSERT_EQ(record->items.size(), 3u);
     EXPECT_EQ(record->items[1], nullptr);
-    const auto* box =
-        nBECK100::identityCast<tTestBox>(record->items[0]);
+    const auto* box = nBECK100::identityCast<tTestBox>(record->items[0]);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getChainDepth(), 2u);
     i32 classStatus = 0;
@@ -398,17 +397,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(tObjectStreamFixture, FileReaderReportsUnreadableFiles)
 {
-    for (const char* path : {"/nonexistent/tarn/stream.bin", "/tmp", ""}) {
-        tFileObjectReader reader(path);
+    struct tCase
+    {
+        const char* path;
+        i32 expected;
+    };
+    for (const tCase& c :
+         {tCase{"/nonexistent/tarn/stream.bin", kStatusStreamFileMissing},
+          tCase{"/tmp", kStatusStreamNotRegularFile}, tCase{"", kStatusStreamFileMissing}}) {
+        tFileObjectReader reader(c.path);
         i32 status = 0;
-        EXPECT_EQ(reader.readU32(status), 0u) << path;
-        EXPECT_EQ(status, kStatusStreamFileFailure) << path;
+        EXPECT_EQ(reader.readU32(status), 0u) << c.path;
+        EXPECT_EQ(status, c.expected) << c.path;
         EXPECT_EQ(reader.getRemainingBytes(), 0u);
     }
     i32 status = 0;
     tFileObjectReader reader(nullptr);
     EXPECT_EQ(reader.readObject(status), nullptr);
-    EXPECT_EQ(status, kStatusStreamFileFailure);
+    EXPECT_EQ(status, kStatusStreamFileMissing);
 }
 
 TEST_F(tObjectStreamFixture, FileWriterFailsCleanly)
@@ -441,8 +447,10 @@ TEST_F(tObjectStreamFixture, FileWriterFailsCleanly)
     }
 }
 
-TEST_F(tObjectStreamFixture, SavedFileHoldsExactlyTheWritersBytes)
+TEST_F(tObjectStreamFixture, SavedFileHoldsExactlyTheWritersValues)
 {
+    // The file holds the writer's values, with the file version in its header and the trailer
+    // after them.
     const std::string path = temporaryPath("exact");
     std::vector<u8> written;
     {
@@ -458,6 +466,13 @@ TEST_F(tObjectStreamFixture, SavedFileHoldsExactlyTheWritersBytes)
     i32 status = 0;
     tFileObjectReader::loadFile(path.c_str(), onDisk, status);
     EXPECT_EQ(status, 0);
+    ASSERT_EQ(onDisk.size(), written.size() + tObjectStreamFormat::kTrailerSize);
+    onDisk.resize(written.size());
+    EXPECT_EQ(tObjectStreamFormat::loadLittleEndian(
+                  onDisk.data() + tObjectStreamFormat::kVersionOffset, 2),
+              tObjectStreamFormat::kFileVersion);
+    tObjectStreamFormat::storeLittleEndian(onDisk.data() + tObjectStreamFormat::kVersionOffset,
+                                           tObjectStreamFormat::kVersion, 2);
     EXPECT_EQ(onDisk, written);
     std::remove(path.c_str());
 }

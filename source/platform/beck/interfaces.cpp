@@ -3,6 +3,7 @@
 #include "beck/iCloneableExternalizable.h"
 #include "beck/iExternalizable.h"
 #include "beck/iObjectReader.h"
+#include "beck/iObjectStreamSource.h"
 #include "beck/iObjectWriter.h"
 
 namespace nBECK100 {
@@ -16,5 +17,6 @@ iCloneable::~iCloneable() = default;
 iCloneableExternalizable::~iCloneableExternalizable() = default;
 iObjectWriter::~iObjectWriter() = default;
 iObjectReader::~iObjectReader() = default;
+iObjectStreamSource::~iObjectStreamSource() = default;
 
 } // namespace nBECK100

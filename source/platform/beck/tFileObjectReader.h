@@ -1,19 +1,25 @@
-// An object reader over a whole stored file, read into memory when the reader is made.
+// An object reader over a whole stored file, read as its values are.
 #pragma once
 
 #include "beck/iObjectReader.h"
 #include "beck/tMemoryObjectReader.h"
+#include "beck/tObjectStreamFile.h"
 #include "wold/base/export.h"
 #include "wold/base/types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace nBECK100 {
 
-// Reads the file at construction, never more than the size it has then. A file that cannot be
-// read makes the first read fail with -88319 (-50352 when its contents do not fit in memory);
-// otherwise it behaves as a tMemoryObjectReader over the file's bytes.
+// Opens and checks the file at construction as tObjectStreamFile does (a regular file only, its
+// header, and for a file with a trailer its length and checksum), never more than the size it has
+// then. A file refused there makes the first read fail with that code (-88321 missing, -88322 not
+// a regular file, -88310 not an object stream, -88323 damaged, -88319 unreadable, -50352 without
+// memory). Otherwise it behaves as a tMemoryObjectReader over the file's stream, whose bytes are
+// read through a bounded window as the values need them: memory stays bounded by the values
+// being read, not by the file. The file stays open while the reader lives.
 class TARN_PLATFORM_EXPORT tFileObjectReader : public iObjectReader
 {
 public:
@@ -40,17 +46,20 @@ public:
     // 0 while the stream is usable, otherwise the error that ended it (a load error first).
     i32 getStreamStatus() const noexcept;
 
-    // Replaces bytes by the contents of the regular file at path. Nothing when status holds an
-    // error; -88319 when the file cannot be opened or read, -50352 without memory.
+    // The version in the file's header, 0 when it was refused.
+    u16 getVersion() const noexcept { return _file.getVersion(); }
+
+    // Replaces bytes by the raw contents of the regular file at path (trailer included, nothing
+    // checked). Nothing when status holds an error; -88321 when there is no such file, -88322 when
+    // it is not a regular file, -88319 when it cannot be opened or read, -50352 without memory.
     static void loadFile(const char* path, std::vector<u8>& bytes, i32& status) noexcept;
 
 private:
-    static i32 _load(const char* path, std::vector<u8>& bytes) noexcept;
     bool _mayRead(i32& status) const noexcept;
 
-    std::vector<u8> _bytes;
-    i32 _loadStatus; // set once _bytes holds the file
-    tMemoryObjectReader _reader;
+    tObjectStreamFile _file;
+    i32 _loadStatus = 0;                        // the error that refused the file
+    std::optional<tMemoryObjectReader> _reader; // once the file was accepted
 };
 
 } // namespace nBECK100

@@ -2,13 +2,63 @@
 #include "beck/tFileObjectWriter.h"
 
 #include "beck/beckStatus.h"
+#include "beck/tCrc32c.h"
 #include "beck/tObjectStreamFormat.h"
 #include "moss/tStatus2.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace nBECK100 {
+
+namespace {
+
+using tFormat = tObjectStreamFormat;
+
+struct tPiece
+{
+    const u8* bytes;
+    std::size_t count;
+};
+
+// Replaces the file at path by the pieces one after the other, through a temporary file beside
+// it that is renamed into place.
+void writePieces(const char* path, const tPiece* pieces, std::size_t pieceCount,
+                 i32& status) noexcept
+{
+    if (status < 0)
+        return;
+    if (path == nullptr || *path == '\0') {
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+        return;
+    }
+    std::string temporary;
+    try {
+        temporary = path;
+        temporary += ".partial";
+    } catch (const std::bad_alloc&) {
+        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
+        return;
+    }
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+        return;
+    }
+    bool written = true;
+    for (std::size_t i = 0; i < pieceCount && written; ++i)
+        written = pieces[i].count == 0 ||
+                  std::fwrite(pieces[i].bytes, 1, pieces[i].count, file) == pieces[i].count;
+    // fclose flushes: a full disk may show only there.
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
+        std::remove(temporary.c_str());
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+    }
+}
+
+} // namespace
 
 tFileObjectWriter::tFileObjectWriter(const char* path) noexcept
 {
@@ -128,39 +178,32 @@ void tFileObjectWriter::save(i32& status) noexcept
         status = tStatus2::mergeCodes(status, streamStatus);
         return;
     }
-    saveFile(_path.c_str(), _writer.getBytes(), status);
+    // The stream in memory carries the version of streams without trailer; the file carries the
+    // file version in its header, then the same values, then the trailer over both.
+    const std::vector<u8>& stream = _writer.getBytes();
+    if (stream.size() < tFormat::kHeaderSize) {
+        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
+        return;
+    }
+    u8 header[tFormat::kHeaderSize];
+    std::memcpy(header, stream.data(), sizeof(header));
+    tFormat::storeLittleEndian(header + tFormat::kVersionOffset, tFormat::kFileVersion, 2);
+    const u8* values = stream.data() + sizeof(header);
+    const std::size_t valueCount = stream.size() - sizeof(header);
+    u8 trailer[tFormat::kTrailerSize];
+    tFormat::storeLittleEndian(trailer, stream.size(), 8);
+    const u32 crc = tCrc32c::extend(tCrc32c::compute(header, sizeof(header)), values, valueCount);
+    tFormat::storeLittleEndian(trailer + 8, crc, 4);
+    const tPiece pieces[] = {
+        {header, sizeof(header)}, {values, valueCount}, {trailer, sizeof(trailer)}};
+    writePieces(_path.c_str(), pieces, sizeof(pieces) / sizeof(pieces[0]), status);
 }
 
 void tFileObjectWriter::saveFile(const char* path, const std::vector<u8>& bytes,
                                  i32& status) noexcept
 {
-    if (status < 0)
-        return;
-    if (path == nullptr || *path == '\0') {
-        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
-        return;
-    }
-    std::string temporary;
-    try {
-        temporary = path;
-        temporary += ".partial";
-    } catch (const std::bad_alloc&) {
-        status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
-        return;
-    }
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
-        return;
-    }
-    const std::size_t written =
-        bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    // fclose flushes: a full disk may show only there.
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        status = tStatus2::mergeCodes(status, kStatusStreamFileFailure);
-    }
+    const tPiece piece = {bytes.data(), bytes.size()};
+    writePieces(path, &piece, 1, status);
 }
 
 } // namespace nBECK100

@@ -12,7 +12,9 @@
 namespace nBECK100 {
 
 // Collects the stream in memory (as tMemoryObjectWriter) and writes it to the file only in save,
-// so a failed or abandoned stream never leaves a partial file under the name.
+// so a failed or abandoned stream never leaves a partial file under the name. The file holds the
+// stream with the file version in its header and ends with the trailer (its length and CRC-32C),
+// so that a file cut short or changed is refused when read.
 class TARN_PLATFORM_EXPORT tFileObjectWriter : public iObjectWriter
 {
 public:
@@ -40,11 +42,13 @@ public:
     // written (an existing file under the name is then left as it was).
     void save(i32& status) noexcept;
 
+    // The stream so far as it is in memory: without trailer, and with the version of streams in
+    // memory in its header.
     const std::vector<u8>& getBytes() const noexcept { return _writer.getBytes(); }
     i32 getStreamStatus() const noexcept;
 
-    // Replaces the file at path by bytes, through a temporary file beside it that is renamed
-    // into place. -88319 on failure, -50352 without memory.
+    // Replaces the file at path by bytes as they are (no trailer is added), through a temporary
+    // file beside it that is renamed into place. -88319 on failure, -50352 without memory.
     static void saveFile(const char* path, const std::vector<u8>& bytes, i32& status) noexcept;
 
 private:

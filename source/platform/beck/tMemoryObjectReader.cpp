@@ -33,6 +33,13 @@ tMemoryObjectReader::tMemoryObjectReader(const void* data, std::size_t size) noe
     _streamStatus = _cursor.takeHeader();
 }
 
+tMemoryObjectReader::tMemoryObjectReader(iObjectStreamSource& source, std::size_t size,
+                                         u16 version) noexcept
+    : _cursor(source, size)
+{
+    _streamStatus = _cursor.takeHeader(version);
+}
+
 tMemoryObjectReader::~tMemoryObjectReader() = default;
 
 bool tMemoryObjectReader::_mayRead(i32& status) noexcept
@@ -55,9 +62,17 @@ void tMemoryObjectReader::_fail(i32 code, i32& status) noexcept
 
 i32 tMemoryObjectReader::_endCode() const noexcept
 {
+    // Bytes within the limit that could not be had (a failing source, no memory for the window).
+    if (_cursor.getFailure() < 0)
+        return _cursor.getFailure();
     // Inside an object the bytes up to its end exist (the frame was checked), so running past
     // the limit means the object reads more than it owns.
     return _depth > 0 ? kStatusStreamContentsMismatch : kStatusStreamEndsEarly;
+}
+
+i32 tMemoryObjectReader::_takeCode(i32 code) const noexcept
+{
+    return _cursor.getFailure() < 0 ? _cursor.getFailure() : code;
 }
 
 bool tMemoryObjectReader::_readFixed(u8 tag, u64& bits, i32& status) noexcept
@@ -79,8 +94,10 @@ bool tMemoryObjectReader::_readFixed(u8 tag, u64& bits, i32& status) noexcept
         return false;
     }
     const u8* skipped = nullptr;
-    _cursor.takeBytes(1, skipped);
-    _cursor.takeUnsigned(width, bits);
+    if (!_cursor.takeBytes(1, skipped) || !_cursor.takeUnsigned(width, bits)) {
+        _fail(_endCode(), status);
+        return false;
+    }
     return true;
 }
 
@@ -103,13 +120,15 @@ std::string tMemoryObjectReader::readString(i32& status) noexcept
     }
     const u8* skipped = nullptr;
     u64 length = 0;
-    _cursor.takeBytes(1, skipped);
-    _cursor.takeUnsigned(8, length);
+    if (!_cursor.takeBytes(1, skipped) || !_cursor.takeUnsigned(8, length)) {
+        _fail(_endCode(), status);
+        return std::string();
+    }
     // Checked before anything is allocated, so a stored length cannot ask for more memory than
     // the stream holds.
     const u8* bytes = nullptr;
     if (!_cursor.takeBytes(length, bytes)) {
-        _fail(kStatusStreamLengthBeyondEnd, status);
+        _fail(_takeCode(kStatusStreamLengthBeyondEnd), status);
         return std::string();
     }
     try {
@@ -214,7 +233,8 @@ tObject* tMemoryObjectReader::readObject(i32& status) noexcept
     }
     if (stored == tFormat::kTagNullObject) {
         const u8* skipped = nullptr;
-        _cursor.takeBytes(1, skipped);
+        if (!_cursor.takeBytes(1, skipped))
+            _fail(_endCode(), status);
         return nullptr;
     }
     if (stored != tFormat::kTagObject) {
@@ -231,7 +251,10 @@ tObject* tMemoryObjectReader::_readObjectFrame(i32& status) noexcept
         return nullptr;
     }
     const u8* skipped = nullptr;
-    _cursor.takeBytes(1, skipped);
+    if (!_cursor.takeBytes(1, skipped)) {
+        _fail(_endCode(), status);
+        return nullptr;
+    }
 
     u64 nameLength = 0;
     if (!_cursor.takeUnsigned(8, nameLength)) {
@@ -249,7 +272,10 @@ tObject* tMemoryObjectReader::_readObjectFrame(i32& status) noexcept
         return nullptr;
     }
     const u8* nameBytes = nullptr;
-    _cursor.takeBytes(nameLength, nameBytes);
+    if (!_cursor.takeBytes(nameLength, nameBytes)) {
+        _fail(_takeCode(kStatusStreamLengthBeyondEnd), status);
+        return nullptr;
+    }
     char name[tClassImplementation::kMaximumNameLength + 1];
     std::memcpy(name, nameBytes, static_cast<std::size_t>(nameLength));
     name[nameLength] = '\0';

@@ -1,7 +1,9 @@
-// An object reader over stored bytes in memory (which it does not copy).
+// An object reader over stored bytes in memory (which it does not copy), or over a source that
+// delivers them on demand.
 #pragma once
 
 #include "beck/iObjectReader.h"
+#include "beck/iObjectStreamSource.h"
 #include "beck/tObjectStreamCursor.h"
 #include "wold/base/export.h"
 #include "wold/base/types.h"
@@ -21,6 +23,10 @@ class TARN_PLATFORM_EXPORT tMemoryObjectReader : public iObjectReader
 {
 public:
     tMemoryObjectReader(const void* data, std::size_t size) noexcept;
+    // Over the size bytes that source delivers (header and values, no trailer), which must
+    // outlive the reader, with the given version in the header. The bytes are taken through a
+    // bounded window as the reads need them; a source that fails ends the stream with its code.
+    tMemoryObjectReader(iObjectStreamSource& source, std::size_t size, u16 version) noexcept;
     ~tMemoryObjectReader() override;
     tMemoryObjectReader(const tMemoryObjectReader&) = delete;
     tMemoryObjectReader& operator=(const tMemoryObjectReader&) = delete;
@@ -50,8 +56,10 @@ private:
     bool _mayRead(i32& status) noexcept;
     // Ends the stream with code and merges code into status.
     void _fail(i32 code, i32& status) noexcept;
-    // The code for a value that runs past the current limit.
+    // The code for a value that runs past the current limit (or whose bytes could not be had).
     i32 _endCode() const noexcept;
+    // code, unless the last take failed because its bytes could not be had.
+    i32 _takeCode(i32 code) const noexcept;
     // Checks the tag and takes the payload of a fixed-width kind.
     bool _readFixed(u8 tag, u64& bits, i32& status) noexcept;
     tObject* _readObjectFrame(i32& status) noexcept;

@@ -13,6 +13,12 @@
 //
 // An object's contents are the values its writeExternal stored, so a reader can check that the
 // object consumed exactly what it owns and a printer can walk the stream without knowing classes.
+//
+// Streams in memory (clones, streams embedded in other stored forms) carry version 1 and end with
+// their last value. A whole stored file carries version 2 and ends with a trailer: the u64 count
+// of the bytes before the trailer (header and values) and the u32 CRC-32C of those bytes. Without
+// it a file cut exactly at a value boundary would read back as a valid, shorter stream. Files of
+// version 1, written before the trailer existed, still read.
 #pragma once
 
 #include "beck/beckStatus.h"
@@ -42,8 +48,14 @@ struct tObjectStreamFormat
     };
 
     static constexpr u8 kMagic[4] = {0x89, 'T', 'O', 'S'};
+    // The version of streams without trailer: in memory, embedded, and files of old.
     static constexpr u16 kVersion = 1;
+    // The version of whole files, which end with a trailer.
+    static constexpr u16 kFileVersion = 2;
     static constexpr std::size_t kHeaderSize = sizeof(kMagic) + sizeof(u16);
+    static constexpr std::size_t kVersionOffset = sizeof(kMagic);
+    // The trailer of a file: u64 length of what precedes it, then u32 CRC-32C of those bytes.
+    static constexpr std::size_t kTrailerSize = sizeof(u64) + sizeof(u32);
     // Objects nested deeper than this are refused by readers, writers and the printer alike, so
     // that a stored stream cannot exhaust the stack.
     static constexpr u32 kMaximumDepth = 32;

@@ -66,19 +66,24 @@ public:
     using tSink = bool (*)(void* context, const std::string& line, i32& status);
 
     tWalk(const u8* data, std::size_t size, tSink sink, void* context) noexcept
-        : _cursor(data, size), _size(size), _sink(sink), _context(context)
+        : _cursor(data, size), _size(size), _version(tFormat::kVersion), _sink(sink),
+          _context(context)
+    {}
+    tWalk(iObjectStreamSource& source, std::size_t size, u16 version, tSink sink,
+          void* context) noexcept
+        : _cursor(source, size), _size(size), _version(version), _sink(sink), _context(context)
     {}
 
     void run(i32& status)
     {
-        const i32 header = _cursor.takeHeader();
+        const i32 header = _cursor.takeHeader(_version);
         if (header < 0) {
             _stop(header, status);
             return;
         }
         char text[64];
         std::snprintf(text, sizeof(text), "object stream, format %u, %zu bytes",
-                      static_cast<unsigned>(tFormat::kVersion), _size);
+                      static_cast<unsigned>(_version), _size);
         if (!_emit(0, text, status))
             return;
         _values(0, status);
@@ -96,24 +101,25 @@ private:
     {
         const std::size_t start = _cursor.getPosition();
         u8 tag = 0;
-        _cursor.peekTag(tag);
+        if (!_cursor.peekTag(tag))
+            return _stopAt(start, _endCode(depth), status);
         const u8* bytes = nullptr;
         std::string line;
         switch (tag) {
         case tFormat::kTagString: {
             u64 length = 0;
-            _cursor.takeBytes(1, bytes);
-            if (!_cursor.takeUnsigned(8, length))
+            if (!_cursor.takeBytes(1, bytes) || !_cursor.takeUnsigned(8, length))
                 return _stopAt(start, _endCode(depth), status);
             if (!_cursor.takeBytes(length, bytes))
-                return _stopAt(start, kStatusStreamLengthBeyondEnd, status);
+                return _stopAt(start, _takeCode(kStatusStreamLengthBeyondEnd), status);
             line = "string ";
             appendQuoted(line, bytes, length);
             _emit(depth, line, status);
             return;
         }
         case tFormat::kTagNullObject:
-            _cursor.takeBytes(1, bytes);
+            if (!_cursor.takeBytes(1, bytes))
+                return _stopAt(start, _endCode(depth), status);
             _emit(depth, "null object", status);
             return;
         case tFormat::kTagObject:
@@ -126,8 +132,7 @@ private:
         if (width == 0)
             return _stopAt(start, kStatusStreamWrongKind, status);
         u64 bits = 0;
-        _cursor.takeBytes(1, bytes);
-        if (!_cursor.takeUnsigned(width, bits))
+        if (!_cursor.takeBytes(1, bytes) || !_cursor.takeUnsigned(width, bits))
             return _stopAt(start, _endCode(depth), status);
         char text[64];
         switch (tag) {
@@ -189,20 +194,20 @@ private:
             return _stopAt(start, kStatusStreamNestedTooDeeply, status);
         const u8* bytes = nullptr;
         u64 nameLength = 0;
-        _cursor.takeBytes(1, bytes);
-        if (!_cursor.takeUnsigned(8, nameLength))
+        if (!_cursor.takeBytes(1, bytes) || !_cursor.takeUnsigned(8, nameLength))
             return _stopAt(start, _endCode(depth), status);
         const u8* name = nullptr;
         if (!_cursor.takeBytes(nameLength, name))
-            return _stopAt(start, kStatusStreamLengthBeyondEnd, status);
+            return _stopAt(start, _takeCode(kStatusStreamLengthBeyondEnd), status);
+        // The name is quoted before the next take, which may move the cursor's window.
+        std::string line = "object ";
+        appendQuoted(line, name, nameLength);
         u64 contentLength = 0;
         if (!_cursor.takeUnsigned(8, contentLength))
             return _stopAt(start, _endCode(depth), status);
         if (contentLength > _cursor.getRemaining())
             return _stopAt(start, kStatusStreamLengthBeyondEnd, status);
 
-        std::string line = "object ";
-        appendQuoted(line, name, nameLength);
         char text[48];
         std::snprintf(text, sizeof(text), ", %" PRIu64 " bytes", contentLength);
         line += text;
@@ -213,10 +218,17 @@ private:
         _cursor.popLimit(outer);
     }
 
-    // As the reader: inside an object, running past its end means its contents are cut.
-    static i32 _endCode(u32 depth) noexcept
+    // As the reader: inside an object, running past its end means its contents are cut; bytes
+    // within the limit that could not be had give the cursor's reason.
+    i32 _endCode(u32 depth) const noexcept
     {
+        if (_cursor.getFailure() < 0)
+            return _cursor.getFailure();
         return depth > 0 ? kStatusStreamContentsMismatch : kStatusStreamEndsEarly;
+    }
+    i32 _takeCode(i32 code) const noexcept
+    {
+        return _cursor.getFailure() < 0 ? _cursor.getFailure() : code;
     }
 
     bool _emit(u32 depth, const std::string& text, i32& status)
@@ -241,6 +253,7 @@ private:
 
     tObjectStreamCursor _cursor;
     std::size_t _size;
+    u16 _version;
     tSink _sink;
     void* _context;
 };
@@ -269,6 +282,11 @@ tObjectStreamPrinter::tObjectStreamPrinter(const void* data, std::size_t size) n
     : _data(static_cast<const u8*>(data)), _size(data != nullptr ? size : 0)
 {}
 
+tObjectStreamPrinter::tObjectStreamPrinter(iObjectStreamSource& source, std::size_t size,
+                                           u16 version) noexcept
+    : _data(nullptr), _size(size), _source(&source), _version(version)
+{}
+
 void tObjectStreamPrinter::print(std::string& out, i32& status) const noexcept
 {
     _print(&appendLine, &out, status);
@@ -290,8 +308,13 @@ void tObjectStreamPrinter::_print(tLineSink sink, void* context, i32& status) co
     if (status < 0)
         return;
     try {
-        tWalk walk(_data, _size, sink, context);
-        walk.run(status);
+        if (_source != nullptr) {
+            tWalk walk(*_source, _size, _version, sink, context);
+            walk.run(status);
+        } else {
+            tWalk walk(_data, _size, sink, context);
+            walk.run(status);
+        }
     } catch (const std::bad_alloc&) {
         status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     }

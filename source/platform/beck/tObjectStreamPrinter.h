@@ -1,6 +1,7 @@
 // Prints any stored object stream as an indented tree, without knowing the stored classes.
 #pragma once
 
+#include "beck/iObjectStreamSource.h"
 #include "wold/base/export.h"
 #include "wold/base/types.h"
 
@@ -25,6 +26,10 @@ class TARN_PLATFORM_EXPORT tObjectStreamPrinter
 {
 public:
     tObjectStreamPrinter(const void* data, std::size_t size) noexcept;
+    // Over the size bytes (header and values) that source delivers, with the given version in
+    // the header; they are taken through a bounded window as the walk goes. A source that fails
+    // stops the print with its code. The source must outlive the printer.
+    tObjectStreamPrinter(iObjectStreamSource& source, std::size_t size, u16 version) noexcept;
 
     // Appends the tree to out. Nothing when status holds an error; -50352 without memory.
     void print(std::string& out, i32& status) const noexcept;
@@ -42,6 +47,8 @@ private:
 
     const u8* _data;
     std::size_t _size;
+    iObjectStreamSource* _source = nullptr;
+    u16 _version = 0;
 };
 
 } // namespace nBECK100
