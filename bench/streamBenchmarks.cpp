@@ -88,7 +88,8 @@ void BM_StreamRead(benchmark::State& state)
         state.SkipWithError("the task could not be built");
         return;
     }
-    auto* supervisor = nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(1));
+    auto* supervisor =
+        nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(1));
     iBufferInputStream& input = *supervisor->getBufferInputStreamPtr(status);
     std::vector<u8> records(std::size_t{count} * kRecordBytes);
     nFELL100::tArrayWriter<u8> destination(records.data(), static_cast<u32>(records.size()));

@@ -60,7 +60,8 @@ bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
 iBufferInputStream* streamOf(nGILL100::tTask& task)
 {
     tStatus2 status;
-    auto* supervisor = nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(kStream));
+    auto* supervisor =
+        nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(kStream));
     return supervisor->getBufferInputStreamPtr(status);
 }
 

@@ -187,10 +187,10 @@ void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& 
         (_settings.continuous != 0 || stream->sampleCount != _settings.sampleCount ||
          stream->pretriggerSampleCount != _settings.pretriggerSampleCount);
     if (rateDiffers || recordDiffers) {
-        const char* field = rateDiffers                                 ? "sampleRate"
+        const char* field = rateDiffers                                    ? "sampleRate"
                             : stream->sampleCount != _settings.sampleCount ? "sampleCount"
-                            : _settings.continuous != 0                   ? "continuous"
-                                                                          : "pretriggerSampleCount";
+                            : _settings.continuous != 0                    ? "continuous"
+                                                        : "pretriggerSampleCount";
         raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
     }
 }

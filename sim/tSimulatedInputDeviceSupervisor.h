@@ -7,8 +7,8 @@
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
-#include "tarn/streams/tBufferDescriptionBlock.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
+#include "tarn/streams/tBufferDescriptionBlock.h"
 #include "wold/base/types.h"
 
 #include <atomic>

@@ -94,10 +94,13 @@ tAcquisition::tAcquisition(const nTARN100::tBufferInputStreamUserModeSettings& s
     if (_buildStatus.isFatal())
         return;
     nGILL100::iPrimitiveSupervisor* streamSupervisor = _task.getSupervisor(kStreamID);
-    _supervisor = nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(streamSupervisor);
-    auto* view = nBECK100::identityCast<nTARN100::iBufferInputStreamPrimitiveSupervisor>(streamSupervisor);
+    _supervisor =
+        nBECK100::identityCast<nTARN100::tBufferInputStreamUserModeSupervisor>(streamSupervisor);
+    auto* view =
+        nBECK100::identityCast<nTARN100::iBufferInputStreamPrimitiveSupervisor>(streamSupervisor);
     _stream = view->getBufferInputStreamPtr(_buildStatus);
-    _device = nBECK100::identityCast<nTARNSIM100::tSimulatedInputDeviceSupervisor>(_task.getSupervisor(kDeviceID));
+    _device = nBECK100::identityCast<nTARNSIM100::tSimulatedInputDeviceSupervisor>(
+        _task.getSupervisor(kDeviceID));
 }
 
 void tAcquisition::start(tStatus2& status)

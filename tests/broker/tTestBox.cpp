@@ -42,8 +42,7 @@ u32 tTestBox::getChainDepth() const
     const nBECK100::tObject* next = child;
     while (next != nullptr) {
         ++depth;
-        const auto* box =
-            nBECK100::identityCast<tTestBox>(next);
+        const auto* box = nBECK100::identityCast<tTestBox>(next);
         next = box != nullptr ? box->child : nullptr;
     }
     return depth;

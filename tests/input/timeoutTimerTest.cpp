@@ -127,7 +127,8 @@ TEST_F(TimeoutTimer, UnlimitedNeverExpiresAndStaysUnlimitedInFinerUnits)
     arm(~u64{0}, tTimerTimeUnit::kHours);
     clock.stepForward(~u64{0} / 2);
     EXPECT_EQ(timer.isExpired(&code), 0u);
-    EXPECT_EQ(timer.remaining(tTimerTimeUnit::kHours, &code), ~u64{0} - timer.elapsed(tTimerTimeUnit::kHours, &code));
+    EXPECT_EQ(timer.remaining(tTimerTimeUnit::kHours, &code),
+              ~u64{0} - timer.elapsed(tTimerTimeUnit::kHours, &code));
     EXPECT_GT(timer.remaining(tTimerTimeUnit::kNanoseconds, &code), u64{1} << 62);
     EXPECT_EQ(code, 0);
 }
@@ -138,15 +139,14 @@ TEST(TimeoutTimerConversion, ExactScalingsBothWays)
     EXPECT_EQ(tTimeoutTimer::convert(1500, tTimerTimeUnit::kMilliseconds, tTimerTimeUnit::kSeconds,
                                      &code),
               1u);
-    EXPECT_EQ(tTimeoutTimer::convert(2, tTimerTimeUnit::kMinutes, tTimerTimeUnit::kMilliseconds,
-                                     &code),
-              120'000u);
+    EXPECT_EQ(
+        tTimeoutTimer::convert(2, tTimerTimeUnit::kMinutes, tTimerTimeUnit::kMilliseconds, &code),
+        120'000u);
     EXPECT_EQ(tTimeoutTimer::convert(7, tTimerTimeUnit::kSeconds, tTimerTimeUnit::kSeconds, &code),
               7u);
     i32 failed = -3;
-    EXPECT_EQ(tTimeoutTimer::convert(7, tTimerTimeUnit::kSeconds, tTimerTimeUnit::kSeconds,
-                                     &failed),
-              0u);
+    EXPECT_EQ(
+        tTimeoutTimer::convert(7, tTimerTimeUnit::kSeconds, tTimerTimeUnit::kSeconds, &failed), 0u);
 }
 
 TEST(TimeoutTimerSleep, NotRunningOrNotAllowedToSleep)

@@ -11,8 +11,8 @@ class tLoadedLibrary : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_EQ(nTARN100::tLibraryFrame::entryPoint(nTARN100::tLibraryFrame::kReasonProcessAttach),
-                  1);
+        ASSERT_EQ(
+            nTARN100::tLibraryFrame::entryPoint(nTARN100::tLibraryFrame::kReasonProcessAttach), 1);
     }
     void TearDown() override
     {

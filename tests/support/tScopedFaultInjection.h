@@ -11,7 +11,7 @@
 #if TARN_TEST_GLOBAL_NEW_INJECTS
 #define TARN_REQUIRE_GLOBAL_NEW_INJECTION() static_cast<void>(0)
 #else
-#define TARN_REQUIRE_GLOBAL_NEW_INJECTION()                                                      \
+#define TARN_REQUIRE_GLOBAL_NEW_INJECTION()                                                        \
     GTEST_SKIP() << "operator new cannot be replaced in this build"
 #endif
 

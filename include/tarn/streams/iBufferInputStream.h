@@ -3,10 +3,10 @@
 
 #include "beck/classIdentity.h"
 #include "beck/tObject.h"
-#include "moss/tStatus2.h"
 #include "fell/iWriteable.h"
-#include "tarn/streams/tReadLocation.h"
+#include "moss/tStatus2.h"
 #include "tarn/export.h"
+#include "tarn/streams/tReadLocation.h"
 
 namespace nTARN100 {
 

@@ -3,10 +3,10 @@
 
 #include "beck/classIdentity.h"
 #include "beck/tObject.h"
-#include "moss/tStatus2.h"
 #include "fell/iReadable.h"
-#include "tarn/streams/tWriteLocation.h"
+#include "moss/tStatus2.h"
 #include "tarn/export.h"
+#include "tarn/streams/tWriteLocation.h"
 
 namespace nTARN100 {
 
@@ -46,8 +46,8 @@ public:
     virtual u64 getSampleNumber(u32 writerID, tWriteLocation::tReference reference, i32 offset,
                                 tStatus2& status) = 0;
     // The room, in records, that a write at the location could fill now without waiting.
-    virtual u32 getAvailableSamples(u32 writerID, tWriteLocation::tReference reference,
-                                    i32 offset, tStatus2& status) = 0;
+    virtual u32 getAvailableSamples(u32 writerID, tWriteLocation::tReference reference, i32 offset,
+                                    tStatus2& status) = 0;
     // The records the device has generated since the start; never waits.
     virtual u64 getGeneratedSampleCount(u32 writerID, tStatus2& status) = 0;
 };

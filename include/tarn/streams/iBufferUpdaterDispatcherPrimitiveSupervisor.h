@@ -15,7 +15,8 @@ namespace nTARN100 {
 // releaseResource (the stream then waits until the dispatcher has cleared both busy cells),
 // and the stream forwards arm (1) and start (2). The simulated input device of the simulator
 // library implements it.
-class TARN_EXPORT iBufferUpdaterDispatcherPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
+class TARN_EXPORT iBufferUpdaterDispatcherPrimitiveSupervisor
+    : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferUpdaterDispatcherPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
     NBECK_BROKER_CLASS(iBufferUpdaterDispatcherPrimitiveSupervisor)

@@ -14,7 +14,8 @@ namespace nTARN100 {
 
 // A primitive supervisor that owns buffer memory, so that partners can find it at link. No class
 // of this library implements it yet.
-class TARN_EXPORT iCompositeMemBlockReferencePrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
+class TARN_EXPORT iCompositeMemBlockReferencePrimitiveSupervisor
+    : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iCompositeMemBlockReferencePrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
     NBECK_BROKER_CLASS(iCompositeMemBlockReferencePrimitiveSupervisor)

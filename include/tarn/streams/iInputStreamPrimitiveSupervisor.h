@@ -4,8 +4,8 @@
 #include "beck/classIdentity.h"
 #include "cairn/iPrimitiveSupervisor.h"
 #include "moss/tStatus2.h"
-#include "tarn/streams/iInputStream.h"
 #include "tarn/export.h"
+#include "tarn/streams/iInputStream.h"
 
 namespace nTARN100 {
 

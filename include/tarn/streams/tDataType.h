@@ -5,8 +5,7 @@
 
 namespace nTARN100 {
 
-enum tDataType : u32
-{
+enum tDataType : u32 {
     kDataTypeU8 = 0,
     kDataTypeI8 = 1,
     kDataTypeU16 = 2,

@@ -8,8 +8,7 @@ namespace nTARN100 {
 class tReadLocation
 {
 public:
-    enum tReference : u32
-    {
+    enum tReference : u32 {
         kReadFromFirstSample = 0,
         kReadFromCurrentReadPosition = 1,
         kReadFromReferenceTrigger = 2,

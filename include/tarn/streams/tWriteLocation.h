@@ -8,8 +8,7 @@ namespace nTARN100 {
 class tWriteLocation
 {
 public:
-    enum tReference : u32
-    {
+    enum tReference : u32 {
         kWriteFromCurrentWritePosition = 0,
         kWriteFromFirstSample = 1,
     };

@@ -8,7 +8,7 @@
     X(kStatusClassNameInUse, -88300, "A class with this name is already registered.")              \
     X(kStatusAbstractClass, -88306, "An abstract class cannot create or delete instances.")        \
     X(kStatusStreamBadHeader, -88310,                                                              \
-      "The stored stream does not start with a valid header: it is not an object stream of a "    \
+      "The stored stream does not start with a valid header: it is not an object stream of a "     \
       "known version.")                                                                            \
     X(kStatusStreamWrongKind, -88311,                                                              \
       "The stored stream holds another kind of value than the one asked for.")                     \
@@ -27,7 +27,7 @@
     X(kStatusStreamFileFailure, -88319,                                                            \
       "The object stream could not be read from or written to its file.")                          \
     X(kStatusStreamObjectNotStorable, -88320,                                                      \
-      "The object cannot be stored: it is not externalizable or its class is not registered.")   \
+      "The object cannot be stored: it is not externalizable or its class is not registered.")     \
     X(kStatusStreamFileMissing, -88321, "The stored file does not exist.")                         \
     X(kStatusStreamNotRegularFile, -88322, "The path does not name a regular file.")               \
     X(kStatusStreamFileDamaged, -88323,                                                            \

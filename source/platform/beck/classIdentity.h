@@ -36,9 +36,8 @@ T* identityCast(tFrom* object) noexcept
 template <typename T, typename tFrom>
 const T* identityCast(const tFrom* object) noexcept
 {
-    return object != nullptr
-               ? static_cast<const T*>(object->___CPPKRLDynamicCast(&T::___classID))
-               : nullptr;
+    return object != nullptr ? static_cast<const T*>(object->___CPPKRLDynamicCast(&T::___classID))
+                             : nullptr;
 }
 
 } // namespace nBECK100

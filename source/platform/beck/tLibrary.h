@@ -13,8 +13,8 @@ namespace nBECK100 {
 // Each component library that registers classes owns one static tLibrary and hands it to its
 // registrations; every tClass value of such a class carries a reference on it, and every object
 // the broker creates records its tClass. While any reference is alive the library holds itself
-// with the platform loader, which then refuses its last unload (kStatusLibraryInUse), so objects and
-// the threads they run never outlive the code they run. Classes registered without a library
+// with the platform loader, which then refuses its last unload (kStatusLibraryInUse), so objects
+// and the threads they run never outlive the code they run. Classes registered without a library
 // carry no reference (a null library).
 //
 // The hold is taken when the first reference appears: a library that libLoad loads while

@@ -78,8 +78,7 @@ public:
             remaining -= stored;
         }
         _accessor->flushPosition(accessorStatus);
-        tBufferAccessor::combineTransferStatus(status, accessorStatus, arrayStatus,
-                                               remaining == 0);
+        tBufferAccessor::combineTransferStatus(status, accessorStatus, arrayStatus, remaining == 0);
         tBufferAccessor::translateForReader(status);
         return count - remaining;
     }

@@ -69,16 +69,15 @@ public:
             }
             const u32 inWindow = _accessor->getWindowBytes() >> kWidthShift;
             const u32 wanted = remaining < inWindow ? remaining : inWindow;
-            const u32 taken =
-                source.read(reinterpret_cast<T*>(_accessor->getWindowPointer()), wanted, arrayStatus);
+            const u32 taken = source.read(reinterpret_cast<T*>(_accessor->getWindowPointer()),
+                                          wanted, arrayStatus);
             _accessor->releaseWindow(taken << kWidthShift, accessorStatus);
             if (taken == 0)
                 break;
             remaining -= taken;
         }
         _accessor->flushPosition(accessorStatus);
-        tBufferAccessor::combineTransferStatus(status, accessorStatus, arrayStatus,
-                                               remaining == 0);
+        tBufferAccessor::combineTransferStatus(status, accessorStatus, arrayStatus, remaining == 0);
         tBufferAccessor::translateForWriter(status);
         return count - remaining;
     }

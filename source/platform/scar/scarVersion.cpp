@@ -1,4 +1,5 @@
-// The status description library's installed version: 1.0.0 release, compatible back to 1.0.0 alpha build 3079.
+// The status description library's installed version: 1.0.0 release, compatible back to 1.0.0 alpha
+// build 3079.
 #include "scar/scarVersion.h"
 
 namespace nSCAR100 {

@@ -17,9 +17,9 @@ inline void raiseStatus(tStatus2& status, i32 code, const char* file, i32 line,
 } // namespace nTARN100
 
 #define TARN_RAISE(status, code) ::nTARN100::raiseStatus((status), (code), __FILE__, __LINE__)
-#define TARN_RAISE_WITH(status, code, description)                                               \
+#define TARN_RAISE_WITH(status, code, description)                                                 \
     ::nTARN100::raiseStatus((status), (code), __FILE__, __LINE__, (description))
 // kStatusInvalidParameter naming the class and the field it concerns (either may be null).
-#define TARN_RAISE_INVALID(status, className, field)                                             \
+#define TARN_RAISE_INVALID(status, className, field)                                               \
     ::raiseInvalidParameter((status), ::nTARN100::kComponentName, __FILE__, __LINE__, (className), \
                             (field))

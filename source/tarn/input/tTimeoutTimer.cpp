@@ -162,7 +162,8 @@ u32 tTimeoutTimer::sleepUntilExpired(i32* status) noexcept
         // Slept in pieces of at most a second: an unlimited time-out has no finite remainder, and
         // a clock that is set while sleeping is noticed within a second.
         u64 left = remaining(sleeper.getResolutionTimeUnit(), code);
-        const u64 piece = convert(1, tTimerTimeUnit::kSeconds, sleeper.getResolutionTimeUnit(), code);
+        const u64 piece =
+            convert(1, tTimerTimeUnit::kSeconds, sleeper.getResolutionTimeUnit(), code);
         if (left > piece)
             left = piece;
         sleeper.sleep(left, sleeper.getResolutionTimeUnit(), code);

@@ -43,7 +43,10 @@ public:
 
     u32 isRunning() const noexcept { return _running; }
     u64 getTimeoutValue() const noexcept { return _timeoutValue; }
-    tTimerTimeUnit getTimeoutUnit() const noexcept { return static_cast<tTimerTimeUnit>(_timeoutUnit); }
+    tTimerTimeUnit getTimeoutUnit() const noexcept
+    {
+        return static_cast<tTimerTimeUnit>(_timeoutUnit);
+    }
     u32 isTimeoutSet() const noexcept { return _timeoutSet; }
 
     // Exact integer conversion between units: divided towards coarser units, multiplied

@@ -4,6 +4,7 @@ namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(iBufferUpdaterDispatcherPrimitiveSupervisor);
 
-iBufferUpdaterDispatcherPrimitiveSupervisor::~iBufferUpdaterDispatcherPrimitiveSupervisor() = default;
+iBufferUpdaterDispatcherPrimitiveSupervisor::~iBufferUpdaterDispatcherPrimitiveSupervisor() =
+    default;
 
 } // namespace nTARN100

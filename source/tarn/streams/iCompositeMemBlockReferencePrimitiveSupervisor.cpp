@@ -4,6 +4,7 @@ namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(iCompositeMemBlockReferencePrimitiveSupervisor);
 
-iCompositeMemBlockReferencePrimitiveSupervisor::~iCompositeMemBlockReferencePrimitiveSupervisor() = default;
+iCompositeMemBlockReferencePrimitiveSupervisor::~iCompositeMemBlockReferencePrimitiveSupervisor() =
+    default;
 
 } // namespace nTARN100

@@ -1,8 +1,8 @@
 // Runs one stream operation of a supervisor inside its synchronizer.
 #pragma once
 
-#include "streams/tBufferStreamSynchronizer.h"
 #include "moss/tStatus2.h"
+#include "streams/tBufferStreamSynchronizer.h"
 
 #include <type_traits>
 

@@ -42,8 +42,8 @@ TEST_F(tThreeBlocks, SetCursorWalksTheBlocksFromTheFirst)
         u32 block;
         u64 inBlock;
     };
-    const tCase cases[] = {{0, 0, 0},    {99, 0, 99},  {100, 1, 0}, {149, 1, 49},
-                           {150, 2, 0},  {349, 2, 199}, {350, 2, 200}};
+    const tCase cases[] = {{0, 0, 0},   {99, 0, 99},   {100, 1, 0},  {149, 1, 49},
+                           {150, 2, 0}, {349, 2, 199}, {350, 2, 200}};
     for (const tCase& c : cases) {
         tCompositeMemBlockReference::tCursor cursor;
         memory.setCursor(cursor, c.offset, status);

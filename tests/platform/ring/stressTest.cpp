@@ -44,12 +44,18 @@ u8 patternByte(u64 position) noexcept
     const u32 number = static_cast<u32>(record);
     const u16 check = static_cast<u16>((number * 40503u) >> 16 ^ 0xA5C3u);
     switch (position % kRecordBytes) {
-    case 0: return static_cast<u8>(number);
-    case 1: return static_cast<u8>(number >> 8);
-    case 2: return static_cast<u8>(number >> 16);
-    case 3: return static_cast<u8>(number >> 24);
-    case 4: return static_cast<u8>(check);
-    default: return static_cast<u8>(check >> 8);
+    case 0:
+        return static_cast<u8>(number);
+    case 1:
+        return static_cast<u8>(number >> 8);
+    case 2:
+        return static_cast<u8>(number >> 16);
+    case 3:
+        return static_cast<u8>(number >> 24);
+    case 4:
+        return static_cast<u8>(check);
+    default:
+        return static_cast<u8>(check >> 8);
     }
 }
 
@@ -73,10 +79,10 @@ struct tStressCase
 {
     const char* name;
     std::vector<std::size_t> blocks;
-    u32 sampleBytes;     // granularity; transfers are whole multiples of it
-    u32 syncThreshold;   // 0: publish on flushes only
-    u32 maximumTransfer; // bytes per transfer, drawn uniformly from sampleBytes..this
-    u64 records;         // in the normal build
+    u32 sampleBytes;            // granularity; transfers are whole multiples of it
+    u32 syncThreshold;          // 0: publish on flushes only
+    u32 maximumTransfer;        // bytes per transfer, drawn uniformly from sampleBytes..this
+    u64 records;                // in the normal build
     u64 threadSanitizerRecords; // under ThreadSanitizer, where each transfer costs far more
 };
 
@@ -106,9 +112,8 @@ TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
         (kUnderThreadSanitizer ? c.threadSanitizerRecords : c.records) * soakFactor();
     const u64 totalBytes = records * kRecordBytes;
     const u64 seed = seedForRun();
-    std::printf("[ stress   ] %s: %llu records, seed %llu (TARN_STRESS_SEED replays it)\n",
-                c.name, static_cast<unsigned long long>(records),
-                static_cast<unsigned long long>(seed));
+    std::printf("[ stress   ] %s: %llu records, seed %llu (TARN_STRESS_SEED replays it)\n", c.name,
+                static_cast<unsigned long long>(records), static_cast<unsigned long long>(seed));
     RecordProperty("seed", std::to_string(seed));
 
     tRingHarness ring(c.blocks, true, c.sampleBytes, c.syncThreshold);
@@ -208,7 +213,10 @@ public:
         _count += k;
         return k;
     }
-    bool writeOne(const u8& value, tStatus2& status) override { return write(&value, 1, status) == 1; }
+    bool writeOne(const u8& value, tStatus2& status) override
+    {
+        return write(&value, 1, status) == 1;
+    }
     void flush(tStatus2&) override {}
     u32 space(tStatus2&) override { return static_cast<u32>(_storage.size()) - _count; }
     void reset(tStatus2&) override { _count = 0; }

@@ -21,8 +21,7 @@ struct tRingHarness
         : memory(status), writePosition(2, &readTimeout, status),
           readPosition(2, &writeTimeout, status)
     {
-        memory.allocateBlocks(blockSizes.data(), static_cast<u32>(blockSizes.size()), status, 0,
-                              8);
+        memory.allocateBlocks(blockSizes.data(), static_cast<u32>(blockSizes.size()), status, 0, 8);
         writePosition.attachMemory(memory, status);
         readPosition.attachMemory(memory, status);
         const u32 bufferBytes = static_cast<u32>(memory.getTotalSize());

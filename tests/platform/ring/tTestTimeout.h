@@ -29,9 +29,9 @@ public:
     u64 elapsed(tTimerTimeUnit, i32*) const noexcept override { return 0; }
     u64 now(tTimerTimeUnit unit, i32* status) const noexcept override
     {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            tClock::now().time_since_epoch())
-                            .count();
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch())
+                .count();
         return tTimerUtility::convert(static_cast<u64>(ns), tTimerTimeUnit::kNanoseconds, unit,
                                       status);
     }

@@ -11,7 +11,7 @@
     X(kStatusInvalidParameter, -50001, "A parameter is not valid.")                                \
     X(kStatusUnknownName, -50002, "No library, dispatcher or object is known under that name.")    \
     X(kStatusLibraryInUse, -50003,                                                                 \
-      "The library is in use: objects or tasks created from its classes are still alive.")      \
+      "The library is in use: objects or tasks created from its classes are still alive.")         \
     X(kStatusInvalidHandle, -50004, "The object was already closed or the handle is not valid.")   \
     X(kStatusLibraryLoadFailed, -50005,                                                            \
       "The library could not be loaded, or its entry point refused the load.")                     \

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "wold/base/export.h"
-#include "wold/base/woldStatus.h"
 #include "wold/base/types.h"
+#include "wold/base/woldStatus.h"
 
 #include <cstddef>
 
@@ -43,8 +43,8 @@ using tLibEntryPoint = int (*)(u32 reason);
 inline constexpr const char* kLibEntrySymbol = "woldLibraryEntry";
 
 // A hold on a component library loaded through libLoad: while any hold is alive, the last
-// libUnload of that library is refused with kStatusLibraryInUse and the library stays loaded, so code
-// and objects of the library that are still in use are never unmapped under their users.
+// libUnload of that library is refused with kStatusLibraryInUse and the library stays loaded, so
+// code and objects of the library that are still in use are never unmapped under their users.
 struct tLibHold;
 
 // Takes a hold on the component library whose image contains address (a function or static

@@ -14,8 +14,7 @@ public:
     constexpr tComponentVersion(u32 current, u32 oldestCompatible) noexcept
         : _defaultCurrent(current), _defaultOldest(oldestCompatible), _current(current),
           _oldest(oldestCompatible)
-    {
-    }
+    {}
 
     tSSVersion getCurrent() const noexcept { return tSSVersion(_current.load()); }
     tSSVersion getOldestCompatible() const noexcept { return tSSVersion(_oldest.load()); }

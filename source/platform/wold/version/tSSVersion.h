@@ -8,8 +8,7 @@ class TARN_PLATFORM_EXPORT tSSVersion
 {
 public:
     // Phases in their order; the text form writes them as d, a, b and f.
-    enum tPhase : u32
-    {
+    enum tPhase : u32 {
         kPhaseDevelopment = 0,
         kPhaseAlpha = 1,
         kPhaseBeta = 2,
@@ -23,8 +22,7 @@ public:
     constexpr tSSVersion(u32 major, u32 minor, u32 update, u32 phase, u32 build) noexcept
         : _packed(((major & 0xFFu) << 24) | ((minor & 0xFu) << 20) | ((update & 0xFu) << 16) |
                   ((phase & 0x3u) << 14) | (build & 0x3FFFu))
-    {
-    }
+    {}
 
     constexpr u32 getPacked() const noexcept { return _packed; }
     constexpr u32 getMajor() const noexcept { return _packed >> 24; }
