@@ -71,7 +71,7 @@ class tFuzzStrategy : public tScalingStrategy
 public:
     explicit tFuzzStrategy(iScaler::tScaledDataFormat format) : tScalingStrategy(format)
     {
-        rawRecordSizes = &_recordSizes;
+        _rawRecordSizes = &_recordSizes;
     }
     iScaler* channelScaler() const noexcept
     {

@@ -144,7 +144,7 @@ public:
     explicit tSizedStrategy(const std::vector<u32>* recordSizes)
         : tScalingStrategy(iScaler::kScaledF64)
     {
-        rawRecordSizes = recordSizes;
+        _rawRecordSizes = recordSizes;
     }
     void scaleSamples(u32 /*requestedCount*/, u32 /*alreadyTransferred*/, u32 /*sampleCount*/,
                       const std::vector<void*>& /*rawBuffers*/,

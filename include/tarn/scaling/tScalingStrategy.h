@@ -53,14 +53,19 @@ protected:
     // channels.
     u32 _getMaximumScaledDataWidth(tStatus2& status) noexcept;
 
-    iScaler::tScaledDataFormat scaledDataFormat;
-    u32 expectedChannelCount = kAny;                            // kAny: any number of channel IDs
-    u32 scaledDataWidthLimit = kAny;                            // kAny: no limit
-    const std::vector<u32>* expectedScaledDataWidths = nullptr; // per channel; kAny skips one
-    const std::vector<tScaler>* scalerVtr = nullptr;            // the caller's, as last given
-    const std::vector<u32>* channelIDVtr = nullptr;             // the caller's, as last given
+    // These six protected members keep the names under which derived strategies (clients' own)
+    // know them, rather than the code base's prefix for members.
+    iScaler::tScaledDataFormat scaledDataFormat; // NOLINT(readability-identifier-naming)
+    u32 expectedChannelCount = kAny; // NOLINT(readability-identifier-naming): kAny, any number
+    u32 scaledDataWidthLimit = kAny; // NOLINT(readability-identifier-naming): kAny, no limit
+    // Per channel; kAny skips one.
+    // NOLINTNEXTLINE(readability-identifier-naming)
+    const std::vector<u32>* expectedScaledDataWidths = nullptr;
+    // The caller's, as last given.
+    const std::vector<tScaler>* scalerVtr = nullptr; // NOLINT(readability-identifier-naming)
+    const std::vector<u32>* channelIDVtr = nullptr;  // NOLINT(readability-identifier-naming)
     // Bytes per record of each raw buffer the strategy scales, by buffer index; null: unchecked.
-    const std::vector<u32>* rawRecordSizes = nullptr;
+    const std::vector<u32>* _rawRecordSizes = nullptr;
 
 private:
     // The handle, or the scaler, that channel k names; null when its ID lies beyond the scaler

@@ -129,7 +129,7 @@ void tBufferAccessor::setSampleBytes(u32 bytes, tStatus2& status) noexcept
     void tBufferAccessor::name(u32 value, tStatus2& status) noexcept                               \
     {                                                                                              \
         if (status.isNotFatal())                                                                   \
-            field = value;                                                                         \
+            (field) = value;                                                                       \
     }
 
 NBRAE_OPTION_SETTER(setStopOnPartnerStatus, _stopOnPartnerStatus)

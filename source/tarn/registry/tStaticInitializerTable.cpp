@@ -56,6 +56,8 @@
 
 namespace nTARN100 {
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments name classes, templates or types,
+// which cannot be parenthesised.
 // The registrations of one interface template for each of its eight element types.
 #define TARN_TYPED_ABSTRACT_REGISTRATION_(T, type)                                                 \
     &tAbstractRegistration<T<type>, "nTARN100::" #T "<" #type ">">::initialize
@@ -72,6 +74,7 @@ namespace nTARN100 {
     TARN_RAW_CONCRETE_REGISTRATION_(T, u8), TARN_RAW_CONCRETE_REGISTRATION_(T, i8),                \
         TARN_RAW_CONCRETE_REGISTRATION_(T, u16), TARN_RAW_CONCRETE_REGISTRATION_(T, i16),          \
         TARN_RAW_CONCRETE_REGISTRATION_(T, u32), TARN_RAW_CONCRETE_REGISTRATION_(T, i32)
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 

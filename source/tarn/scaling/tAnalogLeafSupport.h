@@ -123,6 +123,8 @@ public:
     }
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments name classes, templates or types,
+// which cannot be parenthesised.
 // Defines scale of the format-changing leaf template tClass in direction way (kInput or kOutput).
 #define TARN_DEFINE_LEAF_PLAIN_MEMBERS(tClass, way)                                                \
     template <typename T>                                                                          \
@@ -215,5 +217,6 @@ public:
     template class tClass<i16>;                                                                    \
     template class tClass<u32>;                                                                    \
     template class tClass<i32>;
+// NOLINTEND(bugprone-macro-parentheses)
 
 } // namespace nTARN100

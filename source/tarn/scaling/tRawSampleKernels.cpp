@@ -120,6 +120,7 @@ void tScaledValueKernels::polynomialInPlace(u8* scaled, u32 stride, u32 count,
 // Function multi-versioning does not reach members of class templates reliably, so every
 // vectorised entry point is a plain function per raw type (told apart by a null tag pointer),
 // and the template's members forward to them.
+// NOLINTBEGIN(bugprone-macro-parentheses): T names a type, which cannot be parenthesised.
 #define TARN_RAW_SAMPLE_KERNELS_(T)                                                                \
     TARN_SCALING_CLONES void toF64Kernel(const T*, const u8* raw, u32 rawStride, u8* scaled,       \
                                          u32 scaledStride, u32 count) noexcept                     \
@@ -150,6 +151,7 @@ void tScaledValueKernels::polynomialInPlace(u8* scaled, u32 stride, u32 count,
             scaled, scaledStride, raw, rawStride, count,                                           \
             [ m, b ](f64 v) __attribute__((always_inline)) { return v * m + b; });                 \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 

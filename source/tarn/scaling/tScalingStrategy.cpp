@@ -49,9 +49,9 @@ void tScalingStrategy::setScalerVtr(const std::vector<tScaler>& scalers, tStatus
 {
     if (status.isFatal())
         return;
-    if (rawRecordSizes != nullptr) {
+    if (_rawRecordSizes != nullptr) {
         for (const tScaler& handle : scalers) {
-            if (!tScalerTreeWalk::fitsRecords(handle.getScalerPtr(), *rawRecordSizes, status))
+            if (!tScalerTreeWalk::fitsRecords(handle.getScalerPtr(), *_rawRecordSizes, status))
                 return;
         }
     }

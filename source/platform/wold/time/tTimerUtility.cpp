@@ -11,7 +11,7 @@ constexpr u64 kPicosecondsPerUnit[kTimerTimeUnitCount] = {
     1, 1000, 1000000, 1000000000, 1000000000000, 60 * u64{1000000000000}, 3600 * u64{1000000000000},
 };
 
-constexpr u64 ratio(u32 a, u32 b)
+constexpr u64 ratio(u32 a, u32 b) noexcept
 {
     return a < b ? kPicosecondsPerUnit[b] / kPicosecondsPerUnit[a]
                  : kPicosecondsPerUnit[a] / kPicosecondsPerUnit[b];
