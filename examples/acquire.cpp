@@ -48,6 +48,8 @@ bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
     stream.runtimeDispatcherPrimitiveID = kDevice;
     stream.sampleSizeInBytes = kRecordBytes;
     device.setRuntimePrimitiveID(kDevice);
+    // The device checks at link that its rate and record match the stream it serves.
+    device.streamPrimitiveID = kStream;
     device.channelCount = kChannels;
     device.rawType = kDataTypeI16;
     tStatus2 status;
@@ -149,8 +151,9 @@ void finiteAcquisition()
     device.pretriggerSampleCount = 500;
     device.triggerSample = 3000;
 
-    nGILL100::tTask task(*std::make_unique<tStatus2>());
-    if (!build(task, stream, device))
+    tStatus2 taskStatus;
+    nGILL100::tTask task(taskStatus);
+    if (!check(taskStatus, "task") || !build(task, stream, device))
         return;
     start(task);
     iBufferInputStream& input = *streamOf(task);
@@ -173,8 +176,9 @@ void continuousAcquisition()
     stream.sampleRate = 1000.0;
     tSimulatedInputDeviceSettings device; // counter pattern, continuous, 1000 samples per second
 
-    nGILL100::tTask task(*std::make_unique<tStatus2>());
-    if (!build(task, stream, device))
+    tStatus2 taskStatus;
+    nGILL100::tTask task(taskStatus);
+    if (!check(taskStatus, "task") || !build(task, stream, device))
         return;
     start(task);
     iBufferInputStream& input = *streamOf(task);
