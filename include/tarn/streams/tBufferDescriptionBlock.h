@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
+#include "wold/base/woldStatus.h"
 
 #include <atomic>
 #include <cstddef>
@@ -82,7 +83,6 @@ struct tBufferDescriptionBlock
     static constexpr u32 kAddressWordCount = 6;
     // 16 u32 words and 6 addresses of 8 bytes.
     static constexpr u32 kBytes = (kWordCount - kAddressWordCount) * 4 + kAddressWordCount * 8;
-    static constexpr i32 kStatusUnusable = -50001;
 
     // Writes the words in order into block (which must hold kBytes from its cursor).
     void write(::nGILL100::iControlParameterBlock& block, tStatus2& status) const noexcept
@@ -123,8 +123,8 @@ struct tBufferDescriptionBlock
     // The dispatcher's side: reads the description from the block's start and accepts it only
     // when it describes a buffer that holds at least one record of recordBytes (which must not be
     // 0), with every address present and the busy cells aligned for their atomics. Nothing the
-    // addresses point at is touched. false, with kStatusUnusable unless the read itself failed,
-    // for a description that must not be used.
+    // addresses point at is touched. false, with kStatusInvalidParameter unless the read itself
+    // failed, for a description that must not be used.
     bool take(::nGILL100::iControlParameterBlock& block, u32 recordBytes, tStatus2& status) noexcept
     {
         if (status.isFatal())
@@ -138,7 +138,7 @@ struct tBufferDescriptionBlock
                             isCellAddress(busyCellAAddress) && isCellAddress(busyCellBAddress) &&
                             streamPositionAddress != 0 && dispatcherPositionAddress != 0;
         if (!usable)
-            status.raiseCode(kStatusUnusable);
+            status.raiseCode(kStatusInvalidParameter);
         return usable;
     }
 
