@@ -346,6 +346,13 @@ TEST(tStreamDeployment, ADispatcherIDThatNamesNoPrimitiveFailsTheBuild)
     EXPECT_STREQ(failure.supervisorClassName,
                  tBufferInputStreamUserModeSettings::kSupervisorClassName);
     EXPECT_FALSE(acquisition.task().isBuilt());
+    // The rendered status alone names the referring primitive, its setting and the missing ID.
+    const std::string text = acquisition.getBuildStatus().toString();
+    EXPECT_NE(text.find(tBufferInputStreamUserModeSettings::kSupervisorClassName),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("field runtimeDispatcherPrimitiveID"), std::string::npos) << text;
+    EXPECT_NE(text.find("missing primitive ID 9"), std::string::npos) << text;
 }
 
 } // namespace

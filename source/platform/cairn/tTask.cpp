@@ -8,6 +8,8 @@
 #include "cairn/iPrimitiveSettings.h"
 #include "cairn/iPrimitiveSupervisor.h"
 #include "cairn/runtimeStatus.h"
+#include "moss/statusEntryNames.h"
+#include "scar/tGenericStatusDescription.h"
 
 #include <cstdio>
 #include <cstring>
@@ -336,7 +338,14 @@ bool tTask::_checkReferences(tStatus2& status) noexcept
                 std::strncpy(_failure.referenceName, name != nullptr ? name : "",
                              sizeof _failure.referenceName - 1);
             }
-            NGILL_RAISE(status, kStatusUnknownName);
+            // The status names the referring primitive, its setting and the missing ID, so the
+            // rendered message alone says what to correct.
+            tGenericStatusDescription description;
+            description.setText(kEntryClass, _primitives[i].supervisorClassName.c_str());
+            description.set(kEntryPrimitiveID, settings.getRuntimePrimitiveID());
+            description.setText(kEntryField, name);
+            description.set(kEntryMissingPrimitiveID, referenced);
+            status.raise(kStatusUnknownName, kComponentName, __FILE__, __LINE__, &description);
             return false;
         }
     }

@@ -21,7 +21,9 @@
     X(kEntryReadReference, 6410, "read relative to")                                               \
     X(kEntryReadOffset, 6411, "offset")                                                            \
     X(kEntryClass, 6420, "class")                                                                  \
-    X(kEntryField, 6421, "field")
+    X(kEntryField, 6421, "field")                                                                  \
+    X(kEntryPrimitiveID, 6422, "primitive ID")                                                     \
+    X(kEntryMissingPrimitiveID, 6423, "missing primitive ID")
 
 // X(kEntryName, value, "name of the value")
 #define TARN_STATUS_ENTRY_VALUE_LIST(X)                                                            \
