@@ -21,7 +21,9 @@
     X(kEntryReadReference, 6410, "read relative to")                                               \
     X(kEntryReadOffset, 6411, "offset")                                                            \
     X(kEntryClass, 6420, "class")                                                                  \
-    X(kEntryField, 6421, "field")
+    X(kEntryField, 6421, "field")                                                                  \
+    X(kEntryRuntimePrimitiveID, 6422, "runtime primitive ID")                                      \
+    X(kEntryLibrary, 6423, "library")
 
 // X(kEntryName, value, "name of the value")
 #define TARN_STATUS_ENTRY_VALUE_LIST(X)                                                            \
