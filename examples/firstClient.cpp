@@ -40,8 +40,8 @@ int main()
     if (iBufferInputStream* input = inputStreamOf(task, 1, status))
         got = input->readSamples(0, 100, tReadLocation::kReadFromCurrentReadPosition, 0, 5000,
                                  &destination, &attributes, status);
-    std::printf("%u records from counter %d, first at %.3f s: %s\n", got, records[0],
-                attributes.getT0(status).toSeconds(), status.toString().c_str());
+    std::printf("%u records, counter from %d, %.3f ms apart: %s\n", got, records[0],
+                attributes.getDT(status).toSeconds() * 1e3, status.toString().c_str());
     task.control(kControlStop, nullptr, nullptr, status);
     return status.isFatal() ? 1 : 0;
 }
