@@ -6,15 +6,17 @@
 #include "beck/tMemoryObjectWriter.h"
 #include "cairn/tTask.h"
 #include "fell/tArrayWriter.h"
+#include "sim/simLibraryName.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
+#include "tarn/client/controlCodes.h"
+#include "tarn/client/supervisorAs.h"
+#include "tarn/client/tLibraries.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/scaling/tInputFormatChangingLinearScaler.h"
 #include "tarn/scaling/tScaler.h"
-#include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
 #include "tarn/streams/tDataType.h"
 #include "tarn/streams/tStreamAttributes.h"
-#include "wold/lib/libraries.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,20 +61,14 @@ bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
     return check(status, "build");
 }
 
-iBufferInputStream* streamOf(nGILL100::tTask& task)
+// Arms and starts the task; its stream, or null when that failed.
+iBufferInputStream* start(nGILL100::tTask& task)
 {
     tStatus2 status;
-    auto* supervisor =
-        nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(task.getSupervisor(kStream));
-    return supervisor->getBufferInputStreamPtr(status);
-}
-
-void start(nGILL100::tTask& task)
-{
-    tStatus2 status;
-    task.control(1, nullptr, nullptr, status); // arm
-    task.control(2, nullptr, nullptr, status); // start
-    check(status, "start");
+    task.control(kControlArm, nullptr, nullptr, status);
+    task.control(kControlStart, nullptr, nullptr, status);
+    iBufferInputStream* stream = inputStreamOf(task, kStream, status);
+    return check(status, "start") ? stream : nullptr;
 }
 
 // Reads count records at the location and prints where they came from and when.
@@ -155,8 +151,10 @@ void finiteAcquisition()
     nGILL100::tTask task(taskStatus);
     if (!check(taskStatus, "task") || !build(task, stream, device))
         return;
-    start(task);
-    iBufferInputStream& input = *streamOf(task);
+    iBufferInputStream* started = start(task);
+    if (started == nullptr)
+        return;
+    iBufferInputStream& input = *started;
     readAt(input, "reference trigger", tReadLocation::kReadFromReferenceTrigger, -5, 10);
     const std::vector<u8> record = readAt(input, "first pretrigger sample",
                                           tReadLocation::kReadFromFirstPretriggerSample, 0, 2000);
@@ -180,8 +178,10 @@ void continuousAcquisition()
     nGILL100::tTask task(taskStatus);
     if (!check(taskStatus, "task") || !build(task, stream, device))
         return;
-    start(task);
-    iBufferInputStream& input = *streamOf(task);
+    iBufferInputStream* started = start(task);
+    if (started == nullptr)
+        return;
+    iBufferInputStream& input = *started;
     for (int i = 0; i < 4; ++i) {
         const std::vector<u8> records = readAt(input, "current read position",
                                                tReadLocation::kReadFromCurrentReadPosition, 0, 100);
@@ -194,7 +194,7 @@ void continuousAcquisition()
         std::printf("    counter from %d: %s\n", first, bad == count ? "intact" : "broken");
     }
     tStatus2 status;
-    task.control(3, nullptr, nullptr, status); // stop
+    task.control(kControlStop, nullptr, nullptr, status);
     tStatus2 acquired;
     std::printf("  stopped after %llu samples\n",
                 static_cast<unsigned long long>(input.getAcquiredSampleCount(acquired)));
@@ -205,16 +205,14 @@ void continuousAcquisition()
 
 int main()
 {
+    // The library and the simulator register their classes while this object lives; the tasks
+    // below are gone before it unloads them.
     tStatus2 status;
-    iLib* library =
-        libLoad(tLibLoadParameters{kLibKindComponent, "libtarn.so", 0}, &status.codeRef());
-    iLib* simulator =
-        libLoad(tLibLoadParameters{kLibKindComponent, "libtarn_sim.so", 0}, &status.codeRef());
+    tLibraries libraries({nTARNSIM100::kLibraryFileName}, status);
     if (!check(status, "load"))
         return 1;
     finiteAcquisition();
     continuousAcquisition();
-    libUnload(simulator, &status.codeRef());
-    libUnload(library, &status.codeRef());
-    return 0;
+    libraries.unload(status);
+    return check(status, "unload") ? 0 : 1;
 }

@@ -213,10 +213,10 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
     if (code >= 1 && code <= 4)
         _controlCounts[code - 1].fetch_add(1);
     switch (code) {
-    case 256:
+    case kControlDescribeBuffer:
         _takeDescription(in, status);
         break;
-    case 257:
+    case kControlReleaseBuffer:
         _release();
         break;
     case kControlArm:

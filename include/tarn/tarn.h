@@ -1,10 +1,14 @@
-// Everything a client of the library includes: its exported headers and the platform types.
+// Everything a client of the library includes: its exported headers, the client facade (control
+// codes, supervisors and streams by ID, library loading) and the platform types.
 #pragma once
 
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
 #include "wold/version/tSSVersion.h"
 
+#include "tarn/client/controlCodes.h"
+#include "tarn/client/supervisorAs.h"
+#include "tarn/client/tLibraries.h"
 #include "tarn/export.h"
 #include "tarn/frame/libraryVersion.h"
 #include "tarn/frame/tStatusCode.h"

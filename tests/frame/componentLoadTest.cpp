@@ -6,8 +6,10 @@
 #include "beck/tObject.h"
 #include "cairn/tTask.h"
 #include "registry/tLibraryFrame.h"
+#include "sim/simLibraryName.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "support/tScopedFaultInjection.h"
+#include "tarn/client/tLibraries.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "wold/lib/libraries.h"
 #include "wold/memory/tMemFaultInjector.h"
@@ -24,8 +26,9 @@ namespace {
 
 using nTARN100::tLibraryFrame;
 
-constexpr const char* kFramework = "libtarn.so";
-constexpr const char* kSimulator = "libtarn_sim.so";
+// The sonames, under which the program is linked against both.
+constexpr const char* kFramework = nTARN100::tLibraries::kLibraryFileName;
+constexpr const char* kSimulator = nTARNSIM100::kLibraryFileName;
 constexpr const char* kSimulatorClass = nTARNSIM100::tSimulatedInputDeviceSettings::kClassName;
 constexpr const char* kFrameworkClass = "nTARN100::tBufferInputStreamUserModeSettings";
 

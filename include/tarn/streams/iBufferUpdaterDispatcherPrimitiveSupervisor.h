@@ -5,6 +5,7 @@
 #include "cairn/iPrimitiveSupervisor.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
+#include "wold/base/types.h"
 
 namespace nTARN100 {
 
@@ -22,6 +23,12 @@ class TARN_EXPORT iBufferUpdaterDispatcherPrimitiveSupervisor
     NBECK_BROKER_CLASS(iBufferUpdaterDispatcherPrimitiveSupervisor)
 
 public:
+    // The codes a stream sends its dispatcher besides the lifecycle's.
+    enum tDispatcherControlCode : u32 {
+        kControlDescribeBuffer = 256, // in: the tBufferDescriptionBlock
+        kControlReleaseBuffer = 257,  // the dispatcher stops using the buffer
+    };
+
     ~iBufferUpdaterDispatcherPrimitiveSupervisor() override;
     // Implemented by the partner components; declared so that its table has its entry. Nothing
     // in this library calls it, and it has no contract of its own.

@@ -342,7 +342,7 @@ bool tTask::_checkReferences(tStatus2& status) noexcept
             // rendered message alone says what to correct.
             tGenericStatusDescription description;
             description.setText(kEntryClass, _primitives[i].supervisorClassName.c_str());
-            description.set(kEntryPrimitiveID, settings.getRuntimePrimitiveID());
+            description.set(kEntryRuntimePrimitiveID, settings.getRuntimePrimitiveID());
             description.setText(kEntryField, name);
             description.set(kEntryMissingPrimitiveID, referenced);
             status.raise(kStatusUnknownName, kComponentName, __FILE__, __LINE__, &description);

@@ -22,8 +22,9 @@
     X(kEntryReadOffset, 6411, "offset")                                                            \
     X(kEntryClass, 6420, "class")                                                                  \
     X(kEntryField, 6421, "field")                                                                  \
-    X(kEntryPrimitiveID, 6422, "primitive ID")                                                     \
-    X(kEntryMissingPrimitiveID, 6423, "missing primitive ID")
+    X(kEntryRuntimePrimitiveID, 6422, "runtime primitive ID")                                      \
+    X(kEntryLibrary, 6423, "library")                                                              \
+    X(kEntryMissingPrimitiveID, 6424, "missing primitive ID")
 
 // X(kEntryName, value, "name of the value")
 #define TARN_STATUS_ENTRY_VALUE_LIST(X)                                                            \

@@ -12,6 +12,7 @@
 #include "streams/tSupervisorSynchronizedCall.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
+#include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/iStreamAttributes.h"
 #include "wold/lib/iLib.h"
 #include "wold/lib/libraries.h"
@@ -257,7 +258,8 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
     if (status.isNotFatal() && _dispatcher != nullptr) {
         // The dispatcher's benign answers must not undo the reservation.
         tStatus2 dispatcherStatus;
-        _dispatcher->control(256, &block, nullptr, dispatcherStatus);
+        _dispatcher->control(iBufferUpdaterDispatcherPrimitiveSupervisor::kControlDescribeBuffer,
+                             &block, nullptr, dispatcherStatus);
         if (dispatcherStatus.getCode() != kStatusCancelled &&
             dispatcherStatus.getCode() != kStatusPartnerNothingToRelease)
             status.merge(dispatcherStatus);
@@ -283,7 +285,8 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
         if (status.isFatal() && _dispatcher != nullptr) {
             // The dispatcher already holds the buffer: take it back before it is freed.
             tStatus2 local;
-            _dispatcher->control(257, nullptr, nullptr, local);
+            _dispatcher->control(iBufferUpdaterDispatcherPrimitiveSupervisor::kControlReleaseBuffer,
+                                 nullptr, nullptr, local);
             _busyCells.waitUntilPartnerLetGo();
         }
     }
@@ -341,7 +344,8 @@ void tBufferInputStreamUserModeSupervisor::releaseResource(tStatus2& status)
         return;
     if (_dispatcher != nullptr && _readPosition != nullptr) {
         tStatus2 local;
-        _dispatcher->control(257, nullptr, nullptr, local);
+        _dispatcher->control(iBufferUpdaterDispatcherPrimitiveSupervisor::kControlReleaseBuffer,
+                             nullptr, nullptr, local);
         if (local.getCode() != kStatusPartnerNothingToRelease)
             status.merge(local);
     }
