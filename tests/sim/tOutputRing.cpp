@@ -81,7 +81,6 @@ void tOutputRing::writeStreaming(u64 total, u64 piece)
 }
 
 tRunningDevice::tRunningDevice(tOutputRing& ring, const tSimulatedOutputDeviceSettings& settings)
-    : _ring(ring)
 {
     _device.initialize(settings, nullptr, _status);
     auto block = ring.block();

@@ -82,7 +82,6 @@ public:
     const tStatus2& status() const { return _status; }
 
 private:
-    tOutputRing& _ring;
     tSimulatedOutputDeviceSupervisor _device;
     tStatus2 _status;
 };
