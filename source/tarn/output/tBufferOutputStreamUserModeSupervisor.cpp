@@ -506,16 +506,14 @@ bool tBufferOutputStreamUserModeSupervisor::_translate(tWriteLocation::tReferenc
         break;
     default:
         // Any other value would land somewhere the caller did not ask for.
-        _raiseWrite(status, kStatusInvalidParameter, reference, offset, nullptr, nullptr,
-                    __LINE__);
+        _raiseWrite(status, kStatusInvalidParameter, reference, offset, nullptr, nullptr, __LINE__);
         return false;
     }
     // The byte distance is a signed 32-bit value; one that does not fit is refused rather than
     // wrapped into some other position.
     const i64 bytes = i64{offset} * static_cast<i64>(_sampleBytes);
     if (bytes < std::numeric_limits<i32>::min() || bytes > std::numeric_limits<i32>::max()) {
-        _raiseWrite(status, kStatusInvalidParameter, reference, offset, nullptr, nullptr,
-                    __LINE__);
+        _raiseWrite(status, kStatusInvalidParameter, reference, offset, nullptr, nullptr, __LINE__);
         return false;
     }
     location.byteOffset = bytes;
@@ -799,8 +797,8 @@ u32 tBufferOutputStreamUserModeSupervisor::_getAvailableSamples(
     if (!_translate(reference, offset, location, status))
         return 0;
     if (_writeBeforeStartOnly != 0 && isRunning()) {
-        _raiseWrite(status, kStatusWriteNotAllowedWhileRunning, reference, offset, nullptr,
-                    nullptr, __LINE__);
+        _raiseWrite(status, kStatusWriteNotAllowedWhileRunning, reference, offset, nullptr, nullptr,
+                    __LINE__);
         return 0;
     }
     tStatus2 local;

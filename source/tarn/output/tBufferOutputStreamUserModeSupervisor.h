@@ -190,7 +190,7 @@ private:
 
     tStatus2 _constructionStatus; // declared before the buffer, which reports into it
     u32 _initialized = 0;
-    u32 _dataWritten = 0;       // a sample reached the buffer since the reservation
+    u32 _dataWritten = 0; // a sample reached the buffer since the reservation
     std::atomic<u32> _running{0};
     u32 _prestartWriteSeen = 0; // the first write of this run (while not running) has happened
     u64 _stoppedGeneratedCount = 0;
