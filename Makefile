@@ -13,6 +13,7 @@ build: deps
 demo: build
 	build/bin/tarn version
 	build/bin/acquire
+	build/bin/generate
 	build/bin/firstClient
 
 test: build

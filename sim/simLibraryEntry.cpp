@@ -7,6 +7,10 @@
 #include "sim/simExport.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
+#include "sim/tSimulatedOutputDeviceSettings.h"
+#include "sim/tSimulatedOutputDeviceSupervisor.h"
+#include "sim/tSimulatedSampleCounterSettings.h"
+#include "sim/tSimulatedSampleCounterSupervisor.h"
 #include "wold/lib/libraries.h"
 
 namespace {
@@ -18,6 +22,10 @@ constinit nBECK100::tLibrary gLibrary;
 
 void unregisterClasses() noexcept
 {
+    tSimulatedSampleCounterSupervisor::___myClassImplementation.destroy();
+    tSimulatedSampleCounterSettings::___myClassImplementation.destroy();
+    tSimulatedOutputDeviceSupervisor::___myClassImplementation.destroy();
+    tSimulatedOutputDeviceSettings::___myClassImplementation.destroy();
     tSimulatedInputDeviceSupervisor::___myClassImplementation.destroy();
     tSimulatedInputDeviceSettings::___myClassImplementation.destroy();
 }
@@ -30,6 +38,18 @@ i32 registerClasses() noexcept
     if (code >= 0)
         code = nBECK100::registerConcreteClass<tSimulatedInputDeviceSupervisor>(
             tSimulatedInputDeviceSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedOutputDeviceSettings>(
+            tSimulatedOutputDeviceSettings::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedOutputDeviceSupervisor>(
+            tSimulatedOutputDeviceSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedSampleCounterSettings>(
+            tSimulatedSampleCounterSettings::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedSampleCounterSupervisor>(
+            tSimulatedSampleCounterSettings::kSupervisorClassName, &gLibrary);
     if (code < 0)
         unregisterClasses();
     return code;

@@ -5,9 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
-#include "sim/tSimulatedRefreshDispatcher.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
-#include "wold/lib/tKernelCounterpart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,14 +84,7 @@ tSimulatedInputDeviceSupervisor::~tSimulatedInputDeviceSupervisor()
     _release();
     if (_thread.joinable())
         _thread.join();
-    if (_link) {
-        std::lock_guard<std::mutex> guard(_link->mutex);
-        _link->device = nullptr;
-    }
-    if (_factory) {
-        i32 code = 0;
-        tKernelCounterpart::unregisterDispatcher(_settings.refreshDispatcherName.c_str(), &code);
-    }
+    _refreshRegistration.close();
 }
 
 void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSettings& settings,
@@ -125,7 +116,7 @@ void tSimulatedInputDeviceSupervisor::_apply(const ::nGILL100::iPrimitiveSetting
     std::lock_guard<std::mutex> guard(_mutex);
     const std::string registeredName = _settings.refreshDispatcherName;
     _settings = *own;
-    if (_factory)
+    if (_refreshRegistration.isOpen())
         _settings.refreshDispatcherName = registeredName; // registered once, under its first name
     _pattern = pattern;
 }
@@ -137,24 +128,9 @@ void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSet
     if (status.isFatal())
         return;
     _apply(settings, status);
-    if (status.isFatal() || _settings.refreshDispatcherName.empty() || _factory)
+    if (status.isFatal() || _settings.refreshDispatcherName.empty())
         return;
-    try {
-        _link = std::make_shared<tLink>();
-        _link->device = this;
-        _factory = std::make_unique<tSimulatedRefreshDispatcherFactory>(_link);
-    } catch (...) {
-        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
-        _link.reset();
-        return;
-    }
-    i32 code = 0;
-    tKernelCounterpart::registerDispatcher(_settings.refreshDispatcherName.c_str(), _factory.get(),
-                                           &code);
-    if (code < 0) {
-        _factory.reset();
-        status.raise(code, "tarnsim", __FILE__, __LINE__);
-    }
+    _refreshRegistration.open(_settings.refreshDispatcherName, this, status);
 }
 
 void tSimulatedInputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
@@ -381,7 +357,7 @@ bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noex
     return true;
 }
 
-void tSimulatedInputDeviceSupervisor::_refresh(u32 reason, i32* /*status*/) noexcept
+void tSimulatedInputDeviceSupervisor::refresh(u32 reason, i32* /*status*/) noexcept
 {
     if (reason != 1)
         return; // the reader moved: the producer looks at its record by itself

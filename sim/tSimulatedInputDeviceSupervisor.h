@@ -4,9 +4,11 @@
 
 #include "beck/classIdentity.h"
 #include "moss/tStatus2.h"
+#include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
+#include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
 #include "wold/base/types.h"
@@ -23,8 +25,6 @@ class tBufferPosition;
 }
 
 namespace nTARNSIM100 {
-
-class tSimulatedRefreshDispatcherFactory;
 
 // Created by the framework under tSimulatedInputDeviceSettings::kSupervisorClassName. It knows
 // the stream only through what the stream hands it: the buffer description (control 256), the
@@ -43,7 +43,8 @@ class tSimulatedRefreshDispatcherFactory;
 // the refresh calls (from the reading thread) publish the write position under one mutex, so the
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedInputDeviceSupervisor
-    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor
+    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
+      public iSimulatedRefreshTarget
 {
     NBECK_IDENTITY(tSimulatedInputDeviceSupervisor,
                    ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
@@ -91,7 +92,7 @@ public:
 
     // The refresh dispatcher's request: publish what was produced (reason 1) or take note that
     // the reader moved (reason 0). Called on the reading thread.
-    void _refresh(u32 reason, i32* status) noexcept;
+    void refresh(u32 reason, i32* status) noexcept override;
 
 private:
     enum tRunState : u32 {
@@ -138,17 +139,8 @@ private:
     std::atomic<u32> _runCount{0};
     std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
 
-    // The refresh dispatcher finds the device through this, which outlives the device while a
-    // channel is open.
-    struct tLink
-    {
-        std::mutex mutex;
-        tSimulatedInputDeviceSupervisor* device = nullptr;
-    };
-    std::shared_ptr<tLink> _link;
-    std::unique_ptr<tSimulatedRefreshDispatcherFactory> _factory;
-    friend class tSimulatedRefreshDispatcher;
-    friend class tSimulatedRefreshDispatcherFactory;
+    // The refresh dispatcher registered under refreshDispatcherName, if any.
+    tSimulatedRefreshRegistration _refreshRegistration;
 };
 
 } // namespace nTARNSIM100

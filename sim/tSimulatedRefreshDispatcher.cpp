@@ -1,5 +1,7 @@
-// Refresh requests of a stream's buffer updater proxy, answered by the simulated input device.
+// Refresh requests of a stream's buffer updater proxy, answered by a simulated device.
 #include "sim/tSimulatedRefreshDispatcher.h"
+
+#include "sim/simStatus.h"
 
 #include <cstring>
 #include <new>
@@ -18,11 +20,11 @@ void tSimulatedRefreshDispatcher::call(const u8* request, u32 requestBytes, u8* 
     u32 reason = 0;
     std::memcpy(&reason, request, sizeof reason);
     std::lock_guard<std::mutex> guard(_link->mutex);
-    if (_link->device == nullptr) {
+    if (_link->target == nullptr) {
         *status = kStatusInvalidHandle;
         return;
     }
-    _link->device->_refresh(reason, status);
+    _link->target->refresh(reason, status);
 }
 
 iKernelDispatcher* tSimulatedRefreshDispatcherFactory::open(const char* /*name*/,

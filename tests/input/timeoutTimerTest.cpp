@@ -1,6 +1,6 @@
 // The operation time-out timer on a manual clock, and the adapter the positions see it through.
-#include "input/tTimeoutTimer.h"
-#include "input/tTimeoutTimerAdapter.h"
+#include "streams/tTimeoutTimer.h"
+#include "streams/tTimeoutTimerAdapter.h"
 #include "support/tManualTimebase.h"
 #include "wold/time/tTimerTimeWasterSleep.h"
 

@@ -56,16 +56,19 @@ static_assert(sizeof(tSharedBusyCell) == 12 && std::is_standard_layout_v<tShared
 // own values for them before it writes the block.
 struct tBufferDescriptionBlock
 {
-    u64 streamLockHandleAddress = 0;   //  1: the lock's tSyncHandle, valid only during the call
-    u32 dispatcherArgument0 = 0;       //  2
-    u32 dispatcherArgument1 = 0;       //  3
-    u64 bufferAddress = 0;             //  4: the circular buffer
-    u32 bufferBytes = 0;               //  5
-    u32 sampleBytes = 0;               //  6: bytes of one sample record
-    u64 busyCellAAddress = 0;          //  7: a tSharedBusyCell
-    u64 busyCellBAddress = 0;          //  8: a tSharedBusyCell
-    u64 streamPositionAddress = 0;     //  9: the stream's nBRAE100::tBufferPosition
-    u64 dispatcherPositionAddress = 0; // 10: the dispatcher's nBRAE100::tBufferPosition
+    u64 streamLockHandleAddress = 0; //  1: the lock's tSyncHandle, valid only during the call
+    u32 dispatcherArgument0 = 0;     //  2
+    u32 dispatcherArgument1 = 0;     //  3
+    u64 bufferAddress = 0;           //  4: the circular buffer
+    u32 bufferBytes = 0;             //  5
+    u32 sampleBytes = 0;             //  6: bytes of one sample record
+    u64 busyCellAAddress = 0;        //  7: a tSharedBusyCell
+    u64 busyCellBAddress = 0;        //  8: a tSharedBusyCell
+    // 9: the read position and 10: the write position, nBRAE100::tBufferPosition each. An input
+    // stream reads (word 9 is its own, 10 the dispatcher's); an output stream writes (word 9 is
+    // the dispatcher's, 10 its own).
+    u64 streamPositionAddress = 0;     //  9: the read position
+    u64 dispatcherPositionAddress = 0; // 10: the write position
     u32 updatesOwnPosition = 0; // 11: 1 when the dispatcher itself keeps its position current
     u32 word12 = 0;             // 12
     u32 protectUnread = 0;      // 13: 1 when unread samples must not be overwritten

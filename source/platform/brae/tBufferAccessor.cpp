@@ -608,4 +608,41 @@ u32 tBufferAccessor::readBytes(nFELL100::iWriteable<u8>& destination, u32 count,
     return count - remaining;
 }
 
+u32 tBufferAccessor::writeBytes(nFELL100::iReadable<u8>& source, u32 count,
+                                tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return 0;
+    tStatus2 accessorStatus;
+    tStatus2 sourceStatus;
+    u32 remaining = count;
+    if (count == 0) {
+        releaseWindow(0, accessorStatus);
+    } else {
+        u32 mode = kAcquireFirst;
+        while (remaining > 0 && accessorStatus.isNotFatal() && sourceStatus.isNotFatal()) {
+            if (_windowBytes == 0) {
+                acquireWindow(remaining, mode, accessorStatus);
+                mode = kAcquireFollowing;
+                if (accessorStatus.isFatal())
+                    _windowBytes = 0; // nothing of a failed acquisition may be written later
+                if (_windowBytes == 0)
+                    break;
+            }
+            const u32 bytes = remaining < _windowBytes ? remaining : _windowBytes;
+            u32 delivered = source.read(_cursor.current, bytes, sourceStatus);
+            if (delivered > bytes)
+                delivered = bytes; // a source that claims more than it was asked for
+            releaseWindow(delivered, accessorStatus);
+            if (delivered == 0)
+                break;
+            remaining -= delivered;
+        }
+    }
+    flushPosition(accessorStatus);
+    combineTransferStatus(status, accessorStatus, sourceStatus, remaining == 0);
+    translateForWriter(status);
+    return count - remaining;
+}
+
 } // namespace nBRAE100

@@ -4,6 +4,7 @@
 #include "brae/braeStatus.h"
 #include "brae/tBufferPosition.h"
 #include "brae/tCompositeMemBlockReference.h"
+#include "fell/iReadable.h"
 #include "fell/iWriteable.h"
 #include "moss/tStatus2.h"
 #include "wold/base/export.h"
@@ -113,6 +114,12 @@ public:
     // Moves up to count bytes from the buffer into destination; returns the bytes moved. The
     // lap warnings are reported as a reader sees them (50410, 50411).
     u32 readBytes(nFELL100::iWriteable<u8>& destination, u32 count, tStatus2& status) noexcept;
+    // The writer's twin: moves up to count bytes from source into the buffer at the own position;
+    // returns the bytes moved. Stops at the first window that stays empty (50400 when no room came
+    // within the time-out, 223800 when the partner stopped), at an error of either side, or when
+    // the source delivers nothing. The lap warnings are reported as a writer sees them (50411 the
+    // partner took bytes beyond those written, 50410 this side is more than a buffer ahead).
+    u32 writeBytes(nFELL100::iReadable<u8>& source, u32 count, tStatus2& status) noexcept;
 
     // The typed layer's translation of the lap warnings left in status.
     static void translateForReader(tStatus2& status) noexcept;

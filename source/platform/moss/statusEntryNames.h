@@ -14,12 +14,16 @@
     X(kEntryChannelCount, 51, "channels")                                                          \
     X(kEntryExpectedChannelCount, 52, "expected channels")                                         \
     X(kEntrySampleNumber, 190, "requested sample")                                                 \
+    X(kEntryWritePositionSample, 191, "write position")                                            \
     X(kEntryValue, 195, "value")                                                                   \
     X(kEntryAllowedValues, 197, "allowed values")                                                  \
     X(kEntryPortCount, 198, "ports")                                                               \
     X(kEntryExpectedWidth, 199, "expected width")                                                  \
+    X(kEntryBufferSamples, 6253, "buffer size in samples")                                         \
     X(kEntryReadReference, 6410, "read relative to")                                               \
     X(kEntryReadOffset, 6411, "offset")                                                            \
+    X(kEntryWriteReference, 6412, "write relative to")                                             \
+    X(kEntryWriteOffset, 6413, "offset")                                                           \
     X(kEntryClass, 6420, "class")                                                                  \
     X(kEntryField, 6421, "field")                                                                  \
     X(kEntryRuntimePrimitiveID, 6422, "runtime primitive ID")                                      \
@@ -32,7 +36,9 @@
     X(kEntryReadReference, 10425, "the current read position")                                     \
     X(kEntryReadReference, 10426, "the reference trigger")                                         \
     X(kEntryReadReference, 10427, "the first pretrigger sample")                                   \
-    X(kEntryReadReference, 10428, "the most recent sample")
+    X(kEntryReadReference, 10428, "the most recent sample")                                        \
+    X(kEntryWriteReference, 10424, "the first sample")                                             \
+    X(kEntryWriteReference, 10430, "the current write position")
 
 #define TARN_STATUS_ENTRY_CONSTANT(name, number, label) inline constexpr u32 name = number;
 TARN_STATUS_ENTRY_LIST(TARN_STATUS_ENTRY_CONSTANT)

@@ -51,8 +51,9 @@
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 
-// The user-mode input stream supervisor.
+// The user-mode stream supervisors.
 #include "input/tBufferInputStreamUserModeSupervisor.h"
+#include "output/tBufferOutputStreamUserModeSupervisor.h"
 
 namespace nTARN100 {
 
@@ -144,9 +145,11 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
                            "nTARN100::tBufferInputStreamKernelModeSettings">::initialize,
     &tConcreteRegistration<tBufferOutputStreamKernelModeSettings,
                            "nTARN100::tBufferOutputStreamKernelModeSettings">::initialize,
-    // The user-mode input stream supervisor.
+    // The user-mode stream supervisors.
     &tConcreteRegistration<tBufferInputStreamUserModeSupervisor,
                            "nTARN100::tBufferInputStreamUserModeSupervisor">::initialize,
+    &tConcreteRegistration<tBufferOutputStreamUserModeSupervisor,
+                           "nTARN100::tBufferOutputStreamUserModeSupervisor">::initialize,
     // Always last.
     &registerLoadCounter,
 };

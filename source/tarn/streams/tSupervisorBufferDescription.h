@@ -18,7 +18,9 @@ struct tSupervisorBufferDescription
     u32 bufferBytes = 0;
     u32 sampleBytes = 0;
     const tSupervisorBusyCells* busyCells = nullptr;
+    // Word 9, the read position (an output stream gives the dispatcher's here).
     ::nBRAE100::tBufferPosition* streamPosition = nullptr;
+    // Word 10, the write position (an output stream gives its own here).
     ::nBRAE100::tBufferPosition* dispatcherPosition = nullptr;
     u32 dispatcherArgument0 = 0;
     u32 dispatcherArgument1 = 0;

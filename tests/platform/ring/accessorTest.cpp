@@ -1,10 +1,12 @@
 // The accessor's windows, publications, anchors, availability and lap detection.
 #include "brae/tEmbeddedStatusStatusDescription.h"
+#include "fell/tArrayReader.h"
 #include "fell/tArrayWriter.h"
 #include "tRingHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
 
@@ -495,6 +497,73 @@ TEST(AccessorReadBytes, PartnerFinishedGivesWayOnceEverythingArrived)
     status.clear();
     EXPECT_EQ(ring.reader.readBytes(more, 50, status), 0u);
     EXPECT_EQ(status.getCode(), 223800);
+}
+
+// The writer's twin of readBytes, as an output stream uses it: bounded one buffer ahead of the
+// reader, stopped by the reader's status, ended by a cancel or the time-out.
+TEST(AccessorWriteBytes, TableOfOutcomes)
+{
+    struct tCase
+    {
+        const char* name;
+        u64 readAt;       // the reader's published position
+        i32 readCode;     // its status
+        bool cancel;      // -88710 stored in the read position
+        u64 writeAt;      // where the writer is sought to
+        u32 count;        // bytes asked for
+        u32 sourceBytes;  // bytes the source holds
+        long long waitMs; // the writer's time-out
+        u32 moved;        // bytes written
+        i32 code;         // the status after the write
+        i32 embedded;     // the partner status carried by a 223800
+    };
+    const tCase cases[] = {
+        {"across the end of the buffer", 900, 0, false, 950, 200, 200, 0, 200, 0, 0},
+        {"room for part of it", 0, 0, false, 900, 200, 200, 0, 100, 50400, 0},
+        {"no room within the time-out", 0, 0, false, 1000, 10, 10, 50, 0, 50400, 0},
+        {"cancelled", 0, 0, true, 100, 10, 10, 50, 0, -88710, 0},
+        {"reader finished", 500, 9, false, 600, 100, 100, 0, 0, 223800, 9},
+        {"reader failed", 500, -5, false, 600, 100, 100, 0, 0, 223800, -5},
+        {"the source runs dry", 0, 0, false, 0, 100, 30, 0, 30, 88800, 0},
+        {"nothing asked for", 0, 0, false, 0, 0, 10, 0, 0, 0, 0},
+        {"the reader is past the data being written", 300, 0, false, 100, 50, 50, 0, 50, 50411, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tRingHarness ring({1000});
+        tStatus2& status = ring.status;
+        tStatus2 local;
+        ring.readPosition.writeRecord(c.readAt, c.readAt, 0, local, 0);
+        ring.writer.seekTo(tBufferAccessor::kAnchorZero, static_cast<i64>(c.writeAt), status);
+        ASSERT_EQ(status.getCode(), 0) << status.toString();
+        ring.readPosition.writeRecord(c.readAt, c.readAt, c.readCode, local, 0);
+        if (c.cancel)
+            ring.readPosition.setStatus(tStatus2(-88710), local);
+        std::vector<u8> bytes(c.sourceBytes);
+        for (u32 k = 0; k < c.sourceBytes; ++k)
+            bytes[k] = static_cast<u8>((c.writeAt + k) % 251);
+        nFELL100::tArrayReader<u8> source(bytes.data(), c.sourceBytes);
+        ring.writeTimeout.restart(c.waitMs);
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(ring.writer.writeBytes(source, c.count, status), c.moved);
+        EXPECT_EQ(status.getCode(), c.code) << status.toString();
+        if (c.code == 223800) {
+            EXPECT_EQ(embeddedCode(status), c.embedded);
+        }
+        if (c.code == 50400 && c.moved == 0) {
+            EXPECT_GE(std::chrono::steady_clock::now() - began,
+                      std::chrono::milliseconds(c.waitMs));
+        }
+        // Every byte moved is in its place, and the write position is published past them.
+        for (u32 k = 0; k < c.moved; ++k) {
+            nBRAE100::tCompositeMemBlockReference::tCursor cursor;
+            ring.memory.setCursor(cursor, (c.writeAt + k) % 1000, local);
+            ASSERT_EQ(*cursor.current, static_cast<u8>((c.writeAt + k) % 251)) << k;
+        }
+        if (!c.cancel) {
+            EXPECT_EQ(ring.writePosition.readRecord().position, c.writeAt + c.moved);
+        }
+    }
 }
 
 TEST(AccessorCombine, TableOfOutcomes)

@@ -1,5 +1,5 @@
 // Measuring one operation's time-out on the platform timebase.
-#include "input/tTimeoutTimer.h"
+#include "streams/tTimeoutTimer.h"
 
 #include "moss/tStatus2.h"
 #include "tarn/frame/tStatusCode.h"

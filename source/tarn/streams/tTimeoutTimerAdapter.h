@@ -2,7 +2,7 @@
 #pragma once
 
 #include "brae/iTimerTimeout.h"
-#include "input/tTimeoutTimer.h"
+#include "streams/tTimeoutTimer.h"
 
 namespace nTARN100 {
 

@@ -1,5 +1,5 @@
 // The time-out interface over a time-out timer.
-#include "input/tTimeoutTimerAdapter.h"
+#include "streams/tTimeoutTimerAdapter.h"
 
 namespace nTARN100 {
 

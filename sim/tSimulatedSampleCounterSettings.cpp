@@ -1,0 +1,95 @@
+// Copies, clones and the stored form of the simulated sample counter's settings.
+#include "sim/tSimulatedSampleCounterSettings.h"
+
+#include "beck/iObjectReader.h"
+#include "beck/iObjectWriter.h"
+#include "moss/tStatus2.h"
+#include "sim/simStatus.h"
+
+namespace nTARNSIM100 {
+
+NBECK_DEFINE_BROKER_CLASS(tSimulatedSampleCounterSettings);
+
+tSimulatedSampleCounterSettings::tSimulatedSampleCounterSettings(
+    const tSimulatedSampleCounterSettings& other) noexcept
+    : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
+      ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
+      ::nGILL100::tPrimitiveSettings(other)
+{
+    *this = other;
+}
+
+tSimulatedSampleCounterSettings&
+tSimulatedSampleCounterSettings::operator=(const tSimulatedSampleCounterSettings& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    tPrimitiveSettings::operator=(other);
+    controlCode = other.controlCode;
+    devicePrimitiveID = other.devicePrimitiveID;
+    fixedCount = other.fixedCount;
+    replyCode = other.replyCode;
+    replyCodeFromCall = other.replyCodeFromCall;
+    return *this;
+}
+
+tSimulatedSampleCounterSettings::~tSimulatedSampleCounterSettings() = default;
+
+::nBECK100::iCloneable* tSimulatedSampleCounterSettings::clone(i32& status) const
+{
+    if (status < 0)
+        return nullptr;
+    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
+    auto* copy = nBECK100::identityCast<tSimulatedSampleCounterSettings>(object);
+    if (copy == nullptr) {
+        if (object != nullptr) {
+            i32 local = 0;
+            object->getClass(local).deleteInstance(object, local);
+        }
+        status = tStatus2::mergeCodes(status, kStatusWrongClass);
+        return nullptr;
+    }
+    *copy = *this;
+    return copy;
+}
+
+void tSimulatedSampleCounterSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                    i32& status) const
+{
+    tPrimitiveSettings::writeExternal(writer, status);
+    writer.writeU32(controlCode, status);
+    writer.writeU32(devicePrimitiveID, status);
+    writer.writeU64(fixedCount, status);
+    writer.writeI32(replyCode, status);
+    writer.writeU32(replyCodeFromCall, status);
+}
+
+void tSimulatedSampleCounterSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
+{
+    tSimulatedSampleCounterSettings read;
+    read.tPrimitiveSettings::readExternal(reader, status);
+    read.controlCode = reader.readU32(status);
+    read.devicePrimitiveID = reader.readU32(status);
+    read.fixedCount = reader.readU64(status);
+    read.replyCode = reader.readI32(status);
+    read.replyCodeFromCall = reader.readU32(status);
+    if (status >= 0)
+        *this = read;
+}
+
+u32 tSimulatedSampleCounterSettings::getPrimitiveReferenceCount() const noexcept
+{
+    return devicePrimitiveID != kNoPrimitiveID ? 1u : 0u;
+}
+
+bool tSimulatedSampleCounterSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
+                                                            const char*& settingName) const noexcept
+{
+    if (index != 0 || devicePrimitiveID == kNoPrimitiveID)
+        return false;
+    runtimePrimitiveID = devicePrimitiveID;
+    settingName = "devicePrimitiveID";
+    return true;
+}
+
+} // namespace nTARNSIM100
