@@ -18,8 +18,10 @@ class iObjectWriter;
 
 namespace nTARN100 {
 
-// A broker class, created by its name "nTARN100::tBufferWriterPrimitiveSettings". The runtime primitive ID
-// defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word: runtimePrimitiveID, runtimeReadPositionPrimitiveID, runtimeWritePositionPrimitiveID, type, syncThreshold.
+// A broker class, created by its name "nTARN100::tBufferWriterPrimitiveSettings". The runtime
+// primitive ID defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word:
+// runtimePrimitiveID, runtimeReadPositionPrimitiveID, runtimeWritePositionPrimitiveID, type,
+// syncThreshold.
 class TARN_EXPORT tBufferWriterPrimitiveSettings : public ::nGILL100::tPrimitiveSettings
 {
     NBECK_IDENTITY(tBufferWriterPrimitiveSettings, ::nGILL100::tPrimitiveSettings)
@@ -30,8 +32,9 @@ public:
 
     tBufferWriterPrimitiveSettings() noexcept;
     // Stores all five values without looking at the status.
-    tBufferWriterPrimitiveSettings(u32 runtimeReadPositionPrimitiveID, u32 runtimeWritePositionPrimitiveID, u32 type,
-        tStatus2& status, u32 runtimePrimitiveID, u32 syncThreshold) noexcept;
+    tBufferWriterPrimitiveSettings(u32 runtimeReadPositionPrimitiveID,
+                                   u32 runtimeWritePositionPrimitiveID, u32 type, tStatus2& status,
+                                   u32 runtimePrimitiveID, u32 syncThreshold) noexcept;
     tBufferWriterPrimitiveSettings(const tBufferWriterPrimitiveSettings& other) noexcept;
     tBufferWriterPrimitiveSettings& operator=(const tBufferWriterPrimitiveSettings& other) noexcept;
     ~tBufferWriterPrimitiveSettings() override;
@@ -63,9 +66,9 @@ public:
     virtual tBufferWriterPrimitiveSettings* cloneSettings(tStatus2& status) const noexcept;
     // settings seen as this class; null and -89000 for settings of another class.
     static tBufferWriterPrimitiveSettings* easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                    tStatus2& status) noexcept;
+                                                    tStatus2& status) noexcept;
     static tBufferWriterPrimitiveSettings* easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                     tStatus2& status) noexcept;
+                                                     tStatus2& status) noexcept;
 
     ::nBECK100::iCloneable* clone(i32& status) const override;
     void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;

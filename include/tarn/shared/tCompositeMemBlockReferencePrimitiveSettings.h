@@ -17,9 +17,11 @@ class iObjectWriter;
 
 namespace nTARN100 {
 
-// A broker class, created by its name "nTARN100::tCompositeMemBlockReferencePrimitiveSettings". The runtime primitive ID
-// defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word: runtimePrimitiveID, size.
-class TARN_EXPORT tCompositeMemBlockReferencePrimitiveSettings : public ::nGILL100::tPrimitiveSettings
+// A broker class, created by its name "nTARN100::tCompositeMemBlockReferencePrimitiveSettings". The
+// runtime primitive ID defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word:
+// runtimePrimitiveID, size.
+class TARN_EXPORT tCompositeMemBlockReferencePrimitiveSettings
+    : public ::nGILL100::tPrimitiveSettings
 {
     NBECK_IDENTITY(tCompositeMemBlockReferencePrimitiveSettings, ::nGILL100::tPrimitiveSettings)
     NBECK_CONCRETE_BROKER_CLASS(tCompositeMemBlockReferencePrimitiveSettings)
@@ -29,9 +31,12 @@ public:
 
     tCompositeMemBlockReferencePrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
-    tCompositeMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 size, tStatus2& status) noexcept;
-    tCompositeMemBlockReferencePrimitiveSettings(const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept;
-    tCompositeMemBlockReferencePrimitiveSettings& operator=(const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept;
+    tCompositeMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 size,
+                                                 tStatus2& status) noexcept;
+    tCompositeMemBlockReferencePrimitiveSettings(
+        const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept;
+    tCompositeMemBlockReferencePrimitiveSettings&
+    operator=(const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept;
     ~tCompositeMemBlockReferencePrimitiveSettings() override;
 
     using ::nGILL100::tPrimitiveSettings::getRuntimePrimitiveID;
@@ -47,12 +52,13 @@ public:
     // empty with -50352 when the string cannot get its memory.
     virtual std::string getSupervisorClassName(tStatus2& status) const noexcept;
     // A clone seen as this class: null when the status held an error or the clone failed.
-    virtual tCompositeMemBlockReferencePrimitiveSettings* cloneSettings(tStatus2& status) const noexcept;
+    virtual tCompositeMemBlockReferencePrimitiveSettings*
+    cloneSettings(tStatus2& status) const noexcept;
     // settings seen as this class; null and -89000 for settings of another class.
-    static tCompositeMemBlockReferencePrimitiveSettings* easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                    tStatus2& status) noexcept;
-    static tCompositeMemBlockReferencePrimitiveSettings* easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                     tStatus2& status) noexcept;
+    static tCompositeMemBlockReferencePrimitiveSettings*
+    easyCast(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    static tCompositeMemBlockReferencePrimitiveSettings*
+    easyClone(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
 
     ::nBECK100::iCloneable* clone(i32& status) const override;
     void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;

@@ -17,8 +17,9 @@ class iObjectWriter;
 
 namespace nTARN100 {
 
-// A broker class, created by its name "nTARN100::tSharedBufferPositionPrimitiveSettings". The runtime primitive ID
-// defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word: runtimePrimitiveID, runtimeMemBlockReferenceID, runtimeKernelPrimitiveID.
+// A broker class, created by its name "nTARN100::tSharedBufferPositionPrimitiveSettings". The
+// runtime primitive ID defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word:
+// runtimePrimitiveID, runtimeMemBlockReferenceID, runtimeKernelPrimitiveID.
 class TARN_EXPORT tSharedBufferPositionPrimitiveSettings : public ::nGILL100::tPrimitiveSettings
 {
     NBECK_IDENTITY(tSharedBufferPositionPrimitiveSettings, ::nGILL100::tPrimitiveSettings)
@@ -29,9 +30,12 @@ public:
 
     tSharedBufferPositionPrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
-    tSharedBufferPositionPrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeMemBlockReferenceID, u32 runtimeKernelPrimitiveID, tStatus2& status) noexcept;
-    tSharedBufferPositionPrimitiveSettings(const tSharedBufferPositionPrimitiveSettings& other) noexcept;
-    tSharedBufferPositionPrimitiveSettings& operator=(const tSharedBufferPositionPrimitiveSettings& other) noexcept;
+    tSharedBufferPositionPrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeMemBlockReferenceID,
+                                           u32 runtimeKernelPrimitiveID, tStatus2& status) noexcept;
+    tSharedBufferPositionPrimitiveSettings(
+        const tSharedBufferPositionPrimitiveSettings& other) noexcept;
+    tSharedBufferPositionPrimitiveSettings&
+    operator=(const tSharedBufferPositionPrimitiveSettings& other) noexcept;
     ~tSharedBufferPositionPrimitiveSettings() override;
 
     using ::nGILL100::tPrimitiveSettings::getRuntimePrimitiveID;
@@ -52,10 +56,10 @@ public:
     // A clone seen as this class: null when the status held an error or the clone failed.
     virtual tSharedBufferPositionPrimitiveSettings* cloneSettings(tStatus2& status) const noexcept;
     // settings seen as this class; null and -89000 for settings of another class.
-    static tSharedBufferPositionPrimitiveSettings* easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                    tStatus2& status) noexcept;
-    static tSharedBufferPositionPrimitiveSettings* easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                     tStatus2& status) noexcept;
+    static tSharedBufferPositionPrimitiveSettings*
+    easyCast(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    static tSharedBufferPositionPrimitiveSettings*
+    easyClone(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
 
     ::nBECK100::iCloneable* clone(i32& status) const override;
     void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;

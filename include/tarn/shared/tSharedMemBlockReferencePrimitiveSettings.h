@@ -1,4 +1,5 @@
-// The settings of a primitive that allocates buffer memory and announces it to its twin on the other side.
+// The settings of a primitive that allocates buffer memory and announces it to its twin on the
+// other side.
 #pragma once
 
 #include "beck/classIdentity.h"
@@ -17,8 +18,9 @@ class iObjectWriter;
 
 namespace nTARN100 {
 
-// A broker class, created by its name "nTARN100::tSharedMemBlockReferencePrimitiveSettings". The runtime primitive ID
-// defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word: runtimePrimitiveID, runtimeKernelPrimitiveID, size.
+// A broker class, created by its name "nTARN100::tSharedMemBlockReferencePrimitiveSettings". The
+// runtime primitive ID defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word:
+// runtimePrimitiveID, runtimeKernelPrimitiveID, size.
 class TARN_EXPORT tSharedMemBlockReferencePrimitiveSettings : public ::nGILL100::tPrimitiveSettings
 {
     NBECK_IDENTITY(tSharedMemBlockReferencePrimitiveSettings, ::nGILL100::tPrimitiveSettings)
@@ -29,9 +31,12 @@ public:
 
     tSharedMemBlockReferencePrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
-    tSharedMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID, u32 size, tStatus2& status) noexcept;
-    tSharedMemBlockReferencePrimitiveSettings(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept;
-    tSharedMemBlockReferencePrimitiveSettings& operator=(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept;
+    tSharedMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID,
+                                              u32 size, tStatus2& status) noexcept;
+    tSharedMemBlockReferencePrimitiveSettings(
+        const tSharedMemBlockReferencePrimitiveSettings& other) noexcept;
+    tSharedMemBlockReferencePrimitiveSettings&
+    operator=(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept;
     ~tSharedMemBlockReferencePrimitiveSettings() override;
 
     using ::nGILL100::tPrimitiveSettings::getRuntimePrimitiveID;
@@ -50,12 +55,13 @@ public:
     // empty with -50352 when the string cannot get its memory.
     virtual std::string getSupervisorClassName(tStatus2& status) const noexcept;
     // A clone seen as this class: null when the status held an error or the clone failed.
-    virtual tSharedMemBlockReferencePrimitiveSettings* cloneSettings(tStatus2& status) const noexcept;
+    virtual tSharedMemBlockReferencePrimitiveSettings*
+    cloneSettings(tStatus2& status) const noexcept;
     // settings seen as this class; null and -89000 for settings of another class.
-    static tSharedMemBlockReferencePrimitiveSettings* easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                    tStatus2& status) noexcept;
-    static tSharedMemBlockReferencePrimitiveSettings* easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                     tStatus2& status) noexcept;
+    static tSharedMemBlockReferencePrimitiveSettings*
+    easyCast(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    static tSharedMemBlockReferencePrimitiveSettings*
+    easyClone(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
 
     ::nBECK100::iCloneable* clone(i32& status) const override;
     void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;

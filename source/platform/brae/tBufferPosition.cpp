@@ -64,8 +64,7 @@ void futexWakeAll(std::atomic<u32>& word) noexcept
 
 tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& status) noexcept
     : tBufferPosition(kind, timeout, nullptr, status)
-{
-}
+{}
 
 tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tBufferPositionShared* shared,
                                  tStatus2& status) noexcept

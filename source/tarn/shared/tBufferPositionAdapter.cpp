@@ -35,13 +35,14 @@ void tBufferPositionAdapter::writeRecord(u64 position, u64 reservedEnd, i32 stat
         _position->writeRecord(position, reservedEnd, statusCode, status, wake);
 }
 
-::nBRAE100::tBufferPositionValues tBufferPositionAdapter::readRecord(tStatus2& status) const noexcept
+::nBRAE100::tBufferPositionValues
+tBufferPositionAdapter::readRecord(tStatus2& status) const noexcept
 {
     return _present(status) ? _position->readRecord() : ::nBRAE100::tBufferPositionValues{};
 }
 
-::nBRAE100::tBufferPositionValues
-tBufferPositionAdapter::waitForPosition(u64 target, u32 mode, tStatus2& status) noexcept
+::nBRAE100::tBufferPositionValues tBufferPositionAdapter::waitForPosition(u64 target, u32 mode,
+                                                                          tStatus2& status) noexcept
 {
     return _present(status) ? _position->waitForPosition(target, mode, status)
                             : ::nBRAE100::tBufferPositionValues{};

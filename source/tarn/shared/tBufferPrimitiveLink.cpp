@@ -60,8 +60,7 @@ void tBufferPrimitiveLink::deploy(const ::nGILL100::iPrimitiveSettings& settings
     _syncThreshold = fields.syncThreshold;
 }
 
-void tBufferPrimitiveLink::link(::nGILL100::iPrimitiveSupervisorMap& map,
-                                tStatus2& status) noexcept
+void tBufferPrimitiveLink::link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) noexcept
 {
     if (status.isFatal())
         return;
@@ -93,12 +92,6 @@ tBufferPrimitiveLink::_positionOf(iBufferPositionPrimitiveSupervisor* supervisor
     return position;
 }
 
-u32 tBufferPrimitiveLink::thresholdBytes(u32 elements, u32 width) noexcept
-{
-    const u64 bytes = static_cast<u64>(elements) * width;
-    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(bytes);
-}
-
 void tBufferPrimitiveLink::linkResource(::nBRAE100::tBufferAccessor& accessor,
                                         tStatus2& status) noexcept
 {
@@ -110,10 +103,8 @@ void tBufferPrimitiveLink::linkResource(::nBRAE100::tBufferAccessor& accessor,
     }
     _readPositionView->linkResource(status);
     _writePositionView->linkResource(status);
-    ::nBRAE100::tBufferPosition* readPosition =
-        _positionOf(_readPositionView, status);
-    ::nBRAE100::tBufferPosition* writePosition =
-        _positionOf(_writePositionView, status);
+    ::nBRAE100::tBufferPosition* readPosition = _positionOf(_readPositionView, status);
+    ::nBRAE100::tBufferPosition* writePosition = _positionOf(_writePositionView, status);
     if (status.isFatal())
         return;
     const u32 width = getDataTypeWidth(_type);

@@ -22,8 +22,7 @@ public:
 
     tBufferPrimitiveLink(tSide side, u32 elementType, const char* className) noexcept
         : _side(side), _elementType(elementType), _className(className)
-    {
-    }
+    {}
 
     // Copies the reader's (writer's) settings: -89000 for settings of another class, -50001
     // naming the field "type" when they name another element type than the primitive's.
@@ -42,7 +41,11 @@ public:
     u32 getRuntimePrimitiveID() const noexcept { return _runtimePrimitiveID; }
     u32 getSyncThreshold() const noexcept { return _syncThreshold; }
     // syncThreshold elements in bytes, saturated.
-    static u32 thresholdBytes(u32 elements, u32 width) noexcept;
+    static constexpr u32 thresholdBytes(u32 elements, u32 width) noexcept
+    {
+        const u64 bytes = static_cast<u64>(elements) * width;
+        return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(bytes);
+    }
 
 private:
     ::nBRAE100::tBufferPosition* _positionOf(iBufferPositionPrimitiveSupervisor* supervisor,

@@ -19,8 +19,11 @@ tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings() noexcept
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
 }
 
-tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(u32 runtimeReadPositionPrimitiveID, u32 runtimeWritePositionPrimitiveID, u32 type,
-        tStatus2& status, u32 runtimePrimitiveID, u32 syncThreshold) noexcept
+tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(u32 runtimeReadPositionPrimitiveID,
+                                                               u32 runtimeWritePositionPrimitiveID,
+                                                               u32 type, tStatus2& status,
+                                                               u32 runtimePrimitiveID,
+                                                               u32 syncThreshold) noexcept
     : _runtimeReadPositionPrimitiveID(runtimeReadPositionPrimitiveID),
       _runtimeWritePositionPrimitiveID(runtimeWritePositionPrimitiveID), _type(type),
       _syncThreshold(syncThreshold)
@@ -29,7 +32,8 @@ tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(u32 runtimeReadPo
     tPrimitiveSettings::setRuntimePrimitiveID(runtimePrimitiveID);
 }
 
-tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(const tBufferReaderPrimitiveSettings& other) noexcept
+tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(
+    const tBufferReaderPrimitiveSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
       ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
       ::nGILL100::tPrimitiveSettings(other)
@@ -37,7 +41,8 @@ tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings(const tBufferRead
     *this = other;
 }
 
-tBufferReaderPrimitiveSettings& tBufferReaderPrimitiveSettings::operator=(const tBufferReaderPrimitiveSettings& other) noexcept
+tBufferReaderPrimitiveSettings&
+tBufferReaderPrimitiveSettings::operator=(const tBufferReaderPrimitiveSettings& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -62,24 +67,28 @@ u32 tBufferReaderPrimitiveSettings::getRuntimePrimitiveID(tStatus2& /*status*/) 
     return tPrimitiveSettings::getRuntimePrimitiveID();
 }
 
-void tBufferReaderPrimitiveSettings::setRuntimeReadPositionPrimitiveID(u32 value, tStatus2& status) noexcept
+void tBufferReaderPrimitiveSettings::setRuntimeReadPositionPrimitiveID(u32 value,
+                                                                       tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeReadPositionPrimitiveID = value;
 }
 
-u32 tBufferReaderPrimitiveSettings::getRuntimeReadPositionPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tBufferReaderPrimitiveSettings::getRuntimeReadPositionPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeReadPositionPrimitiveID;
 }
 
-void tBufferReaderPrimitiveSettings::setRuntimeWritePositionPrimitiveID(u32 value, tStatus2& status) noexcept
+void tBufferReaderPrimitiveSettings::setRuntimeWritePositionPrimitiveID(u32 value,
+                                                                        tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeWritePositionPrimitiveID = value;
 }
 
-u32 tBufferReaderPrimitiveSettings::getRuntimeWritePositionPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tBufferReaderPrimitiveSettings::getRuntimeWritePositionPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeWritePositionPrimitiveID;
 }
@@ -119,19 +128,22 @@ std::string tBufferReaderPrimitiveSettings::getSupervisorClassName(tStatus2& sta
     }
 }
 
-tBufferReaderPrimitiveSettings* tBufferReaderPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
+tBufferReaderPrimitiveSettings*
+tBufferReaderPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
 {
     return cloneSettingsAs<tBufferReaderPrimitiveSettings>(*this, status);
 }
 
-tBufferReaderPrimitiveSettings* tBufferReaderPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                          tStatus2& status) noexcept
+tBufferReaderPrimitiveSettings*
+tBufferReaderPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
+                                         tStatus2& status) noexcept
 {
     return easyCastSettings<tBufferReaderPrimitiveSettings>(settings, status);
 }
 
-tBufferReaderPrimitiveSettings* tBufferReaderPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                           tStatus2& status) noexcept
+tBufferReaderPrimitiveSettings*
+tBufferReaderPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
+                                          tStatus2& status) noexcept
 {
     return easyCloneSettings<tBufferReaderPrimitiveSettings>(settings, status);
 }
@@ -141,7 +153,8 @@ tBufferReaderPrimitiveSettings* tBufferReaderPrimitiveSettings::easyClone(const 
     return cloneByAssignment(*this, status);
 }
 
-void tBufferReaderPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
+void tBufferReaderPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                   i32& status) const
 {
     if (status < 0)
         return;
@@ -172,14 +185,16 @@ void tBufferReaderPrimitiveSettings::readExternal(::nBECK100::iObjectReader& rea
 
 namespace {
 
-constexpr const char* kReferenceNames[] = {"runtimeReadPositionPrimitiveID", "runtimeWritePositionPrimitiveID"};
+constexpr const char* kReferenceNames[] = {"runtimeReadPositionPrimitiveID",
+                                           "runtimeWritePositionPrimitiveID"};
 constexpr u32 kReferenceCount = 2;
 
 } // namespace
 
 u32 tBufferReaderPrimitiveSettings::getPrimitiveReferenceCount() const noexcept
 {
-    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID, _runtimeWritePositionPrimitiveID};
+    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID,
+                                      _runtimeWritePositionPrimitiveID};
     u32 count = 0;
     for (const u32 id : ids)
         count += id != kNoPrimitive ? 1 : 0;
@@ -187,9 +202,10 @@ u32 tBufferReaderPrimitiveSettings::getPrimitiveReferenceCount() const noexcept
 }
 
 bool tBufferReaderPrimitiveSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
-                                           const char*& settingName) const noexcept
+                                                           const char*& settingName) const noexcept
 {
-    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID, _runtimeWritePositionPrimitiveID};
+    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID,
+                                      _runtimeWritePositionPrimitiveID};
     u32 seen = 0;
     for (u32 i = 0; i < kReferenceCount; ++i) {
         if (ids[i] == kNoPrimitive)

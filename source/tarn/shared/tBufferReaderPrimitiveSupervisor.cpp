@@ -15,9 +15,9 @@ template <typename T>
 
 template <typename T>
 tBufferReaderPrimitiveSupervisor<T>::tBufferReaderPrimitiveSupervisor() noexcept
-    : _link(tBufferPrimitiveLink::kSideReader, kElementTypeOf<T>, "tBufferReaderPrimitiveSupervisor")
-{
-}
+    : _link(tBufferPrimitiveLink::kSideReader, kElementTypeOf<T>,
+            "tBufferReaderPrimitiveSupervisor")
+{}
 
 template <typename T>
 tBufferReaderPrimitiveSupervisor<T>::~tBufferReaderPrimitiveSupervisor()
@@ -28,8 +28,8 @@ tBufferReaderPrimitiveSupervisor<T>::~tBufferReaderPrimitiveSupervisor()
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::initialize(const ::nGILL100::iPrimitiveSettings& settings,
-                                            ::nGILL100::iRuntimeFacade* /*facade*/,
-                                            tStatus2& status)
+                                                     ::nGILL100::iRuntimeFacade* /*facade*/,
+                                                     tStatus2& status)
 {
     deploy(settings, status);
     if (status.isFatal() || _accessor != nullptr)
@@ -40,21 +40,22 @@ void tBufferReaderPrimitiveSupervisor<T>::initialize(const ::nGILL100::iPrimitiv
 }
 
 template <typename T>
-void tBufferReaderPrimitiveSupervisor<T>::deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status)
+void tBufferReaderPrimitiveSupervisor<T>::deploy(const ::nGILL100::iPrimitiveSettings& settings,
+                                                 tStatus2& status)
 {
     _link.deploy(settings, status);
 }
 
 template <typename T>
-void tBufferReaderPrimitiveSupervisor<T>::link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status)
+void tBufferReaderPrimitiveSupervisor<T>::link(::nGILL100::iPrimitiveSupervisorMap& map,
+                                               tStatus2& status)
 {
     _link.link(map, status);
 }
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::reserveResource(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::linkResource(tStatus2& status)
@@ -83,8 +84,7 @@ void tBufferReaderPrimitiveSupervisor<T>::unlinkResource(tStatus2& status)
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::releaseResource(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::unlink(tStatus2& status)
@@ -94,24 +94,23 @@ void tBufferReaderPrimitiveSupervisor<T>::unlink(tStatus2& status)
 }
 
 template <typename T>
-void tBufferReaderPrimitiveSupervisor<T>::control(u32 /*code*/, ::nGILL100::iControlParameterBlock* /*in*/,
-                                         ::nGILL100::iControlParameterBlock* /*out*/,
-                                         tStatus2& /*status*/)
-{
-}
+void tBufferReaderPrimitiveSupervisor<T>::control(u32 /*code*/,
+                                                  ::nGILL100::iControlParameterBlock* /*in*/,
+                                                  ::nGILL100::iControlParameterBlock* /*out*/,
+                                                  tStatus2& /*status*/)
+{}
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::requestCancel(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferReaderPrimitiveSupervisor<T>::commitCancel(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
-::nBRAE100::tBufferReader<T>* tBufferReaderPrimitiveSupervisor<T>::getReadablePtr(tStatus2& /*status*/)
+::nBRAE100::tBufferReader<T>*
+tBufferReaderPrimitiveSupervisor<T>::getReadablePtr(tStatus2& /*status*/)
 {
     return _view;
 }

@@ -19,8 +19,11 @@ tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings() noexcept
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
 }
 
-tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(u32 runtimeReadPositionPrimitiveID, u32 runtimeWritePositionPrimitiveID, u32 type,
-        tStatus2& status, u32 runtimePrimitiveID, u32 syncThreshold) noexcept
+tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(u32 runtimeReadPositionPrimitiveID,
+                                                               u32 runtimeWritePositionPrimitiveID,
+                                                               u32 type, tStatus2& status,
+                                                               u32 runtimePrimitiveID,
+                                                               u32 syncThreshold) noexcept
     : _runtimeReadPositionPrimitiveID(runtimeReadPositionPrimitiveID),
       _runtimeWritePositionPrimitiveID(runtimeWritePositionPrimitiveID), _type(type),
       _syncThreshold(syncThreshold)
@@ -29,7 +32,8 @@ tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(u32 runtimeReadPo
     tPrimitiveSettings::setRuntimePrimitiveID(runtimePrimitiveID);
 }
 
-tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(const tBufferWriterPrimitiveSettings& other) noexcept
+tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(
+    const tBufferWriterPrimitiveSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
       ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
       ::nGILL100::tPrimitiveSettings(other)
@@ -37,7 +41,8 @@ tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings(const tBufferWrit
     *this = other;
 }
 
-tBufferWriterPrimitiveSettings& tBufferWriterPrimitiveSettings::operator=(const tBufferWriterPrimitiveSettings& other) noexcept
+tBufferWriterPrimitiveSettings&
+tBufferWriterPrimitiveSettings::operator=(const tBufferWriterPrimitiveSettings& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -62,24 +67,28 @@ u32 tBufferWriterPrimitiveSettings::getRuntimePrimitiveID(tStatus2& /*status*/) 
     return tPrimitiveSettings::getRuntimePrimitiveID();
 }
 
-void tBufferWriterPrimitiveSettings::setRuntimeReadPositionPrimitiveID(u32 value, tStatus2& status) noexcept
+void tBufferWriterPrimitiveSettings::setRuntimeReadPositionPrimitiveID(u32 value,
+                                                                       tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeReadPositionPrimitiveID = value;
 }
 
-u32 tBufferWriterPrimitiveSettings::getRuntimeReadPositionPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tBufferWriterPrimitiveSettings::getRuntimeReadPositionPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeReadPositionPrimitiveID;
 }
 
-void tBufferWriterPrimitiveSettings::setRuntimeWritePositionPrimitiveID(u32 value, tStatus2& status) noexcept
+void tBufferWriterPrimitiveSettings::setRuntimeWritePositionPrimitiveID(u32 value,
+                                                                        tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeWritePositionPrimitiveID = value;
 }
 
-u32 tBufferWriterPrimitiveSettings::getRuntimeWritePositionPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tBufferWriterPrimitiveSettings::getRuntimeWritePositionPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeWritePositionPrimitiveID;
 }
@@ -119,19 +128,22 @@ std::string tBufferWriterPrimitiveSettings::getSupervisorClassName(tStatus2& sta
     }
 }
 
-tBufferWriterPrimitiveSettings* tBufferWriterPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
+tBufferWriterPrimitiveSettings*
+tBufferWriterPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
 {
     return cloneSettingsAs<tBufferWriterPrimitiveSettings>(*this, status);
 }
 
-tBufferWriterPrimitiveSettings* tBufferWriterPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                          tStatus2& status) noexcept
+tBufferWriterPrimitiveSettings*
+tBufferWriterPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
+                                         tStatus2& status) noexcept
 {
     return easyCastSettings<tBufferWriterPrimitiveSettings>(settings, status);
 }
 
-tBufferWriterPrimitiveSettings* tBufferWriterPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                           tStatus2& status) noexcept
+tBufferWriterPrimitiveSettings*
+tBufferWriterPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
+                                          tStatus2& status) noexcept
 {
     return easyCloneSettings<tBufferWriterPrimitiveSettings>(settings, status);
 }
@@ -141,7 +153,8 @@ tBufferWriterPrimitiveSettings* tBufferWriterPrimitiveSettings::easyClone(const 
     return cloneByAssignment(*this, status);
 }
 
-void tBufferWriterPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
+void tBufferWriterPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                   i32& status) const
 {
     if (status < 0)
         return;
@@ -172,14 +185,16 @@ void tBufferWriterPrimitiveSettings::readExternal(::nBECK100::iObjectReader& rea
 
 namespace {
 
-constexpr const char* kReferenceNames[] = {"runtimeReadPositionPrimitiveID", "runtimeWritePositionPrimitiveID"};
+constexpr const char* kReferenceNames[] = {"runtimeReadPositionPrimitiveID",
+                                           "runtimeWritePositionPrimitiveID"};
 constexpr u32 kReferenceCount = 2;
 
 } // namespace
 
 u32 tBufferWriterPrimitiveSettings::getPrimitiveReferenceCount() const noexcept
 {
-    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID, _runtimeWritePositionPrimitiveID};
+    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID,
+                                      _runtimeWritePositionPrimitiveID};
     u32 count = 0;
     for (const u32 id : ids)
         count += id != kNoPrimitive ? 1 : 0;
@@ -187,9 +202,10 @@ u32 tBufferWriterPrimitiveSettings::getPrimitiveReferenceCount() const noexcept
 }
 
 bool tBufferWriterPrimitiveSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
-                                           const char*& settingName) const noexcept
+                                                           const char*& settingName) const noexcept
 {
-    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID, _runtimeWritePositionPrimitiveID};
+    const u32 ids[kReferenceCount] = {_runtimeReadPositionPrimitiveID,
+                                      _runtimeWritePositionPrimitiveID};
     u32 seen = 0;
     for (u32 i = 0; i < kReferenceCount; ++i) {
         if (ids[i] == kNoPrimitive)

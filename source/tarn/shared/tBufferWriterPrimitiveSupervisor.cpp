@@ -15,9 +15,9 @@ template <typename T>
 
 template <typename T>
 tBufferWriterPrimitiveSupervisor<T>::tBufferWriterPrimitiveSupervisor() noexcept
-    : _link(tBufferPrimitiveLink::kSideWriter, kElementTypeOf<T>, "tBufferWriterPrimitiveSupervisor")
-{
-}
+    : _link(tBufferPrimitiveLink::kSideWriter, kElementTypeOf<T>,
+            "tBufferWriterPrimitiveSupervisor")
+{}
 
 template <typename T>
 tBufferWriterPrimitiveSupervisor<T>::~tBufferWriterPrimitiveSupervisor()
@@ -28,8 +28,8 @@ tBufferWriterPrimitiveSupervisor<T>::~tBufferWriterPrimitiveSupervisor()
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::initialize(const ::nGILL100::iPrimitiveSettings& settings,
-                                            ::nGILL100::iRuntimeFacade* /*facade*/,
-                                            tStatus2& status)
+                                                     ::nGILL100::iRuntimeFacade* /*facade*/,
+                                                     tStatus2& status)
 {
     deploy(settings, status);
     if (status.isFatal() || _accessor != nullptr)
@@ -40,21 +40,22 @@ void tBufferWriterPrimitiveSupervisor<T>::initialize(const ::nGILL100::iPrimitiv
 }
 
 template <typename T>
-void tBufferWriterPrimitiveSupervisor<T>::deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status)
+void tBufferWriterPrimitiveSupervisor<T>::deploy(const ::nGILL100::iPrimitiveSettings& settings,
+                                                 tStatus2& status)
 {
     _link.deploy(settings, status);
 }
 
 template <typename T>
-void tBufferWriterPrimitiveSupervisor<T>::link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status)
+void tBufferWriterPrimitiveSupervisor<T>::link(::nGILL100::iPrimitiveSupervisorMap& map,
+                                               tStatus2& status)
 {
     _link.link(map, status);
 }
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::reserveResource(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::linkResource(tStatus2& status)
@@ -83,8 +84,7 @@ void tBufferWriterPrimitiveSupervisor<T>::unlinkResource(tStatus2& status)
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::releaseResource(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::unlink(tStatus2& status)
@@ -94,24 +94,23 @@ void tBufferWriterPrimitiveSupervisor<T>::unlink(tStatus2& status)
 }
 
 template <typename T>
-void tBufferWriterPrimitiveSupervisor<T>::control(u32 /*code*/, ::nGILL100::iControlParameterBlock* /*in*/,
-                                         ::nGILL100::iControlParameterBlock* /*out*/,
-                                         tStatus2& /*status*/)
-{
-}
+void tBufferWriterPrimitiveSupervisor<T>::control(u32 /*code*/,
+                                                  ::nGILL100::iControlParameterBlock* /*in*/,
+                                                  ::nGILL100::iControlParameterBlock* /*out*/,
+                                                  tStatus2& /*status*/)
+{}
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::requestCancel(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
 void tBufferWriterPrimitiveSupervisor<T>::commitCancel(tStatus2& /*status*/)
-{
-}
+{}
 
 template <typename T>
-::nBRAE100::tBufferWriter<T>* tBufferWriterPrimitiveSupervisor<T>::getWriteablePtr(tStatus2& /*status*/)
+::nBRAE100::tBufferWriter<T>*
+tBufferWriterPrimitiveSupervisor<T>::getWriteablePtr(tStatus2& /*status*/)
 {
     return _view;
 }

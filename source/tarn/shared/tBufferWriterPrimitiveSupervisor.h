@@ -12,12 +12,13 @@
 
 namespace nTARN100 {
 
-// Created under "nTARN100::tBufferWriterPrimitiveSupervisor<type>" for tBufferWriterPrimitiveSettings of that
-// element type; produces elements and advances the write position. initialize makes the accessor and the typed view; linkResource
-// links the two position primitives, attaches their positions and points the view at the
-// accessor; unlinkResource points the view at nothing and detaches the accessor again, so that
-// nothing of it refers to a position once the position primitives release theirs. Clients use
-// the view on one thread at a time; the view transfers nothing while unlinked.
+// Created under "nTARN100::tBufferWriterPrimitiveSupervisor<type>" for
+// tBufferWriterPrimitiveSettings of that element type; produces elements and advances the write
+// position. initialize makes the accessor and the typed view; linkResource links the two position
+// primitives, attaches their positions and points the view at the accessor; unlinkResource points
+// the view at nothing and detaches the accessor again, so that nothing of it refers to a position
+// once the position primitives release theirs. Clients use the view on one thread at a time; the
+// view transfers nothing while unlinked.
 template <typename T>
 class TARN_EXPORT tBufferWriterPrimitiveSupervisor final : public iWriteablePrimitiveSupervisor<T>
 {
@@ -54,7 +55,7 @@ public:
 private:
     tBufferPrimitiveLink _link;
     ::nBRAE100::tBufferAccessor* _accessor = nullptr; // owned (platformNew)
-    ::nBRAE100::tBufferWriter<T>* _view = nullptr;     // owned (platformNew)
+    ::nBRAE100::tBufferWriter<T>* _view = nullptr;    // owned (platformNew)
 };
 
 extern template class tBufferWriterPrimitiveSupervisor<u8>;

@@ -13,12 +13,14 @@ namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(tCompositeMemBlockReferencePrimitiveSettings);
 
-tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimitiveSettings() noexcept
+tCompositeMemBlockReferencePrimitiveSettings::
+    tCompositeMemBlockReferencePrimitiveSettings() noexcept
 {
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
 }
 
-tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 size, tStatus2& status) noexcept
+tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimitiveSettings(
+    u32 runtimePrimitiveID, u32 size, tStatus2& status) noexcept
 {
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
     if (status.isFatal())
@@ -27,7 +29,8 @@ tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimiti
     _size = size;
 }
 
-tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimitiveSettings(const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept
+tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimitiveSettings(
+    const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
       ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
       ::nGILL100::tPrimitiveSettings(other)
@@ -35,7 +38,9 @@ tCompositeMemBlockReferencePrimitiveSettings::tCompositeMemBlockReferencePrimiti
     *this = other;
 }
 
-tCompositeMemBlockReferencePrimitiveSettings& tCompositeMemBlockReferencePrimitiveSettings::operator=(const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept
+tCompositeMemBlockReferencePrimitiveSettings&
+tCompositeMemBlockReferencePrimitiveSettings::operator=(
+    const tCompositeMemBlockReferencePrimitiveSettings& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -44,15 +49,18 @@ tCompositeMemBlockReferencePrimitiveSettings& tCompositeMemBlockReferencePrimiti
     return *this;
 }
 
-tCompositeMemBlockReferencePrimitiveSettings::~tCompositeMemBlockReferencePrimitiveSettings() = default;
+tCompositeMemBlockReferencePrimitiveSettings::~tCompositeMemBlockReferencePrimitiveSettings() =
+    default;
 
-void tCompositeMemBlockReferencePrimitiveSettings::setRuntimePrimitiveID(u32 value, tStatus2& status) noexcept
+void tCompositeMemBlockReferencePrimitiveSettings::setRuntimePrimitiveID(u32 value,
+                                                                         tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         tPrimitiveSettings::setRuntimePrimitiveID(value);
 }
 
-u32 tCompositeMemBlockReferencePrimitiveSettings::getRuntimePrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tCompositeMemBlockReferencePrimitiveSettings::getRuntimePrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return tPrimitiveSettings::getRuntimePrimitiveID();
 }
@@ -68,7 +76,8 @@ u32 tCompositeMemBlockReferencePrimitiveSettings::getSize(tStatus2& /*status*/) 
     return _size;
 }
 
-std::string tCompositeMemBlockReferencePrimitiveSettings::getSupervisorClassName(tStatus2& status) const noexcept
+std::string tCompositeMemBlockReferencePrimitiveSettings::getSupervisorClassName(
+    tStatus2& status) const noexcept
 {
     try {
         return std::string("nTARN100::tCompositeMemBlockReferencePrimitiveSupervisor");
@@ -78,19 +87,22 @@ std::string tCompositeMemBlockReferencePrimitiveSettings::getSupervisorClassName
     }
 }
 
-tCompositeMemBlockReferencePrimitiveSettings* tCompositeMemBlockReferencePrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
+tCompositeMemBlockReferencePrimitiveSettings*
+tCompositeMemBlockReferencePrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
 {
     return cloneSettingsAs<tCompositeMemBlockReferencePrimitiveSettings>(*this, status);
 }
 
-tCompositeMemBlockReferencePrimitiveSettings* tCompositeMemBlockReferencePrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                          tStatus2& status) noexcept
+tCompositeMemBlockReferencePrimitiveSettings*
+tCompositeMemBlockReferencePrimitiveSettings::easyCast(
+    const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept
 {
     return easyCastSettings<tCompositeMemBlockReferencePrimitiveSettings>(settings, status);
 }
 
-tCompositeMemBlockReferencePrimitiveSettings* tCompositeMemBlockReferencePrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                           tStatus2& status) noexcept
+tCompositeMemBlockReferencePrimitiveSettings*
+tCompositeMemBlockReferencePrimitiveSettings::easyClone(
+    const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept
 {
     return easyCloneSettings<tCompositeMemBlockReferencePrimitiveSettings>(settings, status);
 }
@@ -100,7 +112,8 @@ tCompositeMemBlockReferencePrimitiveSettings* tCompositeMemBlockReferencePrimiti
     return cloneByAssignment(*this, status);
 }
 
-void tCompositeMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
+void tCompositeMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                                 i32& status) const
 {
     if (status < 0)
         return;
@@ -108,7 +121,8 @@ void tCompositeMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iOb
     writer.writeU32(_size, status);
 }
 
-void tCompositeMemBlockReferencePrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
+void tCompositeMemBlockReferencePrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader,
+                                                                i32& status)
 {
     if (status < 0)
         return;
@@ -125,8 +139,8 @@ u32 tCompositeMemBlockReferencePrimitiveSettings::getPrimitiveReferenceCount() c
     return 0;
 }
 
-bool tCompositeMemBlockReferencePrimitiveSettings::getPrimitiveReference(u32 /*index*/, u32& /*runtimePrimitiveID*/,
-                                           const char*& /*settingName*/) const noexcept
+bool tCompositeMemBlockReferencePrimitiveSettings::getPrimitiveReference(
+    u32 /*index*/, u32& /*runtimePrimitiveID*/, const char*& /*settingName*/) const noexcept
 {
     return false;
 }

@@ -17,10 +17,10 @@ constexpr u32 kAlignment = 8;
 
 } // namespace
 
-tCompositeMemBlockReferencePrimitiveSupervisor::tCompositeMemBlockReferencePrimitiveSupervisor() noexcept
+tCompositeMemBlockReferencePrimitiveSupervisor::
+    tCompositeMemBlockReferencePrimitiveSupervisor() noexcept
     : _memory(_constructionStatus)
-{
-}
+{}
 
 tCompositeMemBlockReferencePrimitiveSupervisor::~tCompositeMemBlockReferencePrimitiveSupervisor() =
     default;
@@ -47,8 +47,7 @@ void tCompositeMemBlockReferencePrimitiveSupervisor::deploy(
 
 void tCompositeMemBlockReferencePrimitiveSupervisor::link(
     ::nGILL100::iPrimitiveSupervisorMap& /*map*/, tStatus2& /*status*/)
-{
-}
+{}
 
 void tCompositeMemBlockReferencePrimitiveSupervisor::reserveResource(tStatus2& status)
 {
@@ -77,8 +76,7 @@ void tCompositeMemBlockReferencePrimitiveSupervisor::unlink(tStatus2& /*status*/
 void tCompositeMemBlockReferencePrimitiveSupervisor::control(
     u32 /*code*/, ::nGILL100::iControlParameterBlock* /*in*/,
     ::nGILL100::iControlParameterBlock* /*out*/, tStatus2& /*status*/)
-{
-}
+{}
 
 void tCompositeMemBlockReferencePrimitiveSupervisor::requestCancel(tStatus2& /*status*/) {}
 

@@ -18,7 +18,9 @@ tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings()
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
 }
 
-tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeMemBlockReferenceID, u32 runtimeKernelPrimitiveID, tStatus2& status) noexcept
+tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(
+    u32 runtimePrimitiveID, u32 runtimeMemBlockReferenceID, u32 runtimeKernelPrimitiveID,
+    tStatus2& status) noexcept
 {
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
     if (status.isFatal())
@@ -28,7 +30,8 @@ tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(u
     _runtimeKernelPrimitiveID = runtimeKernelPrimitiveID;
 }
 
-tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(const tSharedBufferPositionPrimitiveSettings& other) noexcept
+tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(
+    const tSharedBufferPositionPrimitiveSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
       ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
       ::nGILL100::tPrimitiveSettings(other)
@@ -36,7 +39,8 @@ tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings(c
     *this = other;
 }
 
-tSharedBufferPositionPrimitiveSettings& tSharedBufferPositionPrimitiveSettings::operator=(const tSharedBufferPositionPrimitiveSettings& other) noexcept
+tSharedBufferPositionPrimitiveSettings& tSharedBufferPositionPrimitiveSettings::operator=(
+    const tSharedBufferPositionPrimitiveSettings& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -48,40 +52,47 @@ tSharedBufferPositionPrimitiveSettings& tSharedBufferPositionPrimitiveSettings::
 
 tSharedBufferPositionPrimitiveSettings::~tSharedBufferPositionPrimitiveSettings() = default;
 
-void tSharedBufferPositionPrimitiveSettings::setRuntimePrimitiveID(u32 value, tStatus2& status) noexcept
+void tSharedBufferPositionPrimitiveSettings::setRuntimePrimitiveID(u32 value,
+                                                                   tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         tPrimitiveSettings::setRuntimePrimitiveID(value);
 }
 
-u32 tSharedBufferPositionPrimitiveSettings::getRuntimePrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tSharedBufferPositionPrimitiveSettings::getRuntimePrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return tPrimitiveSettings::getRuntimePrimitiveID();
 }
 
-void tSharedBufferPositionPrimitiveSettings::setRuntimeMemBlockReferenceID(u32 value, tStatus2& status) noexcept
+void tSharedBufferPositionPrimitiveSettings::setRuntimeMemBlockReferenceID(
+    u32 value, tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeMemBlockReferenceID = value;
 }
 
-u32 tSharedBufferPositionPrimitiveSettings::getRuntimeMemBlockReferenceID(tStatus2& /*status*/) const noexcept
+u32 tSharedBufferPositionPrimitiveSettings::getRuntimeMemBlockReferenceID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeMemBlockReferenceID;
 }
 
-void tSharedBufferPositionPrimitiveSettings::setRuntimeKernelPrimitiveID(u32 value, tStatus2& status) noexcept
+void tSharedBufferPositionPrimitiveSettings::setRuntimeKernelPrimitiveID(u32 value,
+                                                                         tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeKernelPrimitiveID = value;
 }
 
-u32 tSharedBufferPositionPrimitiveSettings::getRuntimeKernelPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tSharedBufferPositionPrimitiveSettings::getRuntimeKernelPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeKernelPrimitiveID;
 }
 
-std::string tSharedBufferPositionPrimitiveSettings::getSupervisorClassName(tStatus2& status) const noexcept
+std::string
+tSharedBufferPositionPrimitiveSettings::getSupervisorClassName(tStatus2& status) const noexcept
 {
     try {
         return std::string("nTARN100::tSharedBufferPositionPrimitiveSupervisor");
@@ -91,19 +102,22 @@ std::string tSharedBufferPositionPrimitiveSettings::getSupervisorClassName(tStat
     }
 }
 
-tSharedBufferPositionPrimitiveSettings* tSharedBufferPositionPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
+tSharedBufferPositionPrimitiveSettings*
+tSharedBufferPositionPrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
 {
     return cloneSettingsAs<tSharedBufferPositionPrimitiveSettings>(*this, status);
 }
 
-tSharedBufferPositionPrimitiveSettings* tSharedBufferPositionPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                          tStatus2& status) noexcept
+tSharedBufferPositionPrimitiveSettings*
+tSharedBufferPositionPrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
+                                                 tStatus2& status) noexcept
 {
     return easyCastSettings<tSharedBufferPositionPrimitiveSettings>(settings, status);
 }
 
-tSharedBufferPositionPrimitiveSettings* tSharedBufferPositionPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                           tStatus2& status) noexcept
+tSharedBufferPositionPrimitiveSettings*
+tSharedBufferPositionPrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
+                                                  tStatus2& status) noexcept
 {
     return easyCloneSettings<tSharedBufferPositionPrimitiveSettings>(settings, status);
 }
@@ -113,7 +127,8 @@ tSharedBufferPositionPrimitiveSettings* tSharedBufferPositionPrimitiveSettings::
     return cloneByAssignment(*this, status);
 }
 
-void tSharedBufferPositionPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
+void tSharedBufferPositionPrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                           i32& status) const
 {
     if (status < 0)
         return;
@@ -122,7 +137,8 @@ void tSharedBufferPositionPrimitiveSettings::writeExternal(::nBECK100::iObjectWr
     writer.writeU32(_runtimeKernelPrimitiveID, status);
 }
 
-void tSharedBufferPositionPrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
+void tSharedBufferPositionPrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader,
+                                                          i32& status)
 {
     if (status < 0)
         return;
@@ -138,7 +154,8 @@ void tSharedBufferPositionPrimitiveSettings::readExternal(::nBECK100::iObjectRea
 
 namespace {
 
-constexpr const char* kReferenceNames[] = {"runtimeMemBlockReferenceID", "runtimeKernelPrimitiveID"};
+constexpr const char* kReferenceNames[] = {"runtimeMemBlockReferenceID",
+                                           "runtimeKernelPrimitiveID"};
 constexpr u32 kReferenceCount = 2;
 
 } // namespace
@@ -152,8 +169,8 @@ u32 tSharedBufferPositionPrimitiveSettings::getPrimitiveReferenceCount() const n
     return count;
 }
 
-bool tSharedBufferPositionPrimitiveSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
-                                           const char*& settingName) const noexcept
+bool tSharedBufferPositionPrimitiveSettings::getPrimitiveReference(
+    u32 index, u32& runtimePrimitiveID, const char*& settingName) const noexcept
 {
     const u32 ids[kReferenceCount] = {_runtimeMemBlockReferenceID, _runtimeKernelPrimitiveID};
     u32 seen = 0;

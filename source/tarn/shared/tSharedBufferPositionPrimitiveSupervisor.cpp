@@ -49,8 +49,8 @@ void tSharedBufferPositionPrimitiveSupervisor::initialize(
     _adapter = platformNew<tBufferPositionAdapter>(&status.codeRef());
 }
 
-void tSharedBufferPositionPrimitiveSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                                      tStatus2& status)
+void tSharedBufferPositionPrimitiveSupervisor::deploy(
+    const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status)
 {
     const auto* own = tSharedBufferPositionPrimitiveSettings::easyCast(settings, status);
     if (own == nullptr)

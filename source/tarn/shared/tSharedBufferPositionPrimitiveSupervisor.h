@@ -97,7 +97,7 @@ private:
     u32 _kernelPrimitiveID = 0xFFFFFFFFu;
     u32 _memBlockReferenceID = 0;
     u32 _resourceLinked = 0;
-    tSharedMapping _ownMapping;                        // holds the own position's shared part
+    tSharedMapping _ownMapping;                          // holds the own position's shared part
     ::nBRAE100::tBufferPosition* _ownPosition = nullptr; // owned (platformNew)
     bool _announced = false;
     tBufferPositionAdapter* _adapter = nullptr; // owned (platformNew)

@@ -1,4 +1,5 @@
-// The settings of a primitive that allocates buffer memory and announces it to its twin on the other side.
+// The settings of a primitive that allocates buffer memory and announces it to its twin on the
+// other side.
 #include "tarn/shared/tSharedMemBlockReferencePrimitiveSettings.h"
 
 #include "beck/iObjectReader.h"
@@ -18,7 +19,8 @@ tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSett
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
 }
 
-tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID, u32 size, tStatus2& status) noexcept
+tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSettings(
+    u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID, u32 size, tStatus2& status) noexcept
 {
     tPrimitiveSettings::setRuntimePrimitiveID(kNoPrimitive);
     if (status.isFatal())
@@ -28,7 +30,8 @@ tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSett
     _size = size;
 }
 
-tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSettings(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept
+tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSettings(
+    const tSharedMemBlockReferencePrimitiveSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),
       ::nBECK100::iCloneableExternalizable(other), ::nGILL100::iPrimitiveSettings(other),
       ::nGILL100::tPrimitiveSettings(other)
@@ -36,7 +39,8 @@ tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSett
     *this = other;
 }
 
-tSharedMemBlockReferencePrimitiveSettings& tSharedMemBlockReferencePrimitiveSettings::operator=(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept
+tSharedMemBlockReferencePrimitiveSettings& tSharedMemBlockReferencePrimitiveSettings::operator=(
+    const tSharedMemBlockReferencePrimitiveSettings& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -48,24 +52,28 @@ tSharedMemBlockReferencePrimitiveSettings& tSharedMemBlockReferencePrimitiveSett
 
 tSharedMemBlockReferencePrimitiveSettings::~tSharedMemBlockReferencePrimitiveSettings() = default;
 
-void tSharedMemBlockReferencePrimitiveSettings::setRuntimePrimitiveID(u32 value, tStatus2& status) noexcept
+void tSharedMemBlockReferencePrimitiveSettings::setRuntimePrimitiveID(u32 value,
+                                                                      tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         tPrimitiveSettings::setRuntimePrimitiveID(value);
 }
 
-u32 tSharedMemBlockReferencePrimitiveSettings::getRuntimePrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tSharedMemBlockReferencePrimitiveSettings::getRuntimePrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return tPrimitiveSettings::getRuntimePrimitiveID();
 }
 
-void tSharedMemBlockReferencePrimitiveSettings::setRuntimeKernelPrimitiveID(u32 value, tStatus2& status) noexcept
+void tSharedMemBlockReferencePrimitiveSettings::setRuntimeKernelPrimitiveID(
+    u32 value, tStatus2& status) noexcept
 {
     if (status.isNotFatal())
         _runtimeKernelPrimitiveID = value;
 }
 
-u32 tSharedMemBlockReferencePrimitiveSettings::getRuntimeKernelPrimitiveID(tStatus2& /*status*/) const noexcept
+u32 tSharedMemBlockReferencePrimitiveSettings::getRuntimeKernelPrimitiveID(
+    tStatus2& /*status*/) const noexcept
 {
     return _runtimeKernelPrimitiveID;
 }
@@ -81,7 +89,8 @@ u32 tSharedMemBlockReferencePrimitiveSettings::getSize(tStatus2& /*status*/) con
     return _size;
 }
 
-std::string tSharedMemBlockReferencePrimitiveSettings::getSupervisorClassName(tStatus2& status) const noexcept
+std::string
+tSharedMemBlockReferencePrimitiveSettings::getSupervisorClassName(tStatus2& status) const noexcept
 {
     try {
         return std::string("nTARN100::tSharedMemBlockReferencePrimitiveSupervisor");
@@ -91,19 +100,22 @@ std::string tSharedMemBlockReferencePrimitiveSettings::getSupervisorClassName(tS
     }
 }
 
-tSharedMemBlockReferencePrimitiveSettings* tSharedMemBlockReferencePrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
+tSharedMemBlockReferencePrimitiveSettings*
+tSharedMemBlockReferencePrimitiveSettings::cloneSettings(tStatus2& status) const noexcept
 {
     return cloneSettingsAs<tSharedMemBlockReferencePrimitiveSettings>(*this, status);
 }
 
-tSharedMemBlockReferencePrimitiveSettings* tSharedMemBlockReferencePrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
-                                          tStatus2& status) noexcept
+tSharedMemBlockReferencePrimitiveSettings*
+tSharedMemBlockReferencePrimitiveSettings::easyCast(const ::nGILL100::iPrimitiveSettings& settings,
+                                                    tStatus2& status) noexcept
 {
     return easyCastSettings<tSharedMemBlockReferencePrimitiveSettings>(settings, status);
 }
 
-tSharedMemBlockReferencePrimitiveSettings* tSharedMemBlockReferencePrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
-                                           tStatus2& status) noexcept
+tSharedMemBlockReferencePrimitiveSettings*
+tSharedMemBlockReferencePrimitiveSettings::easyClone(const ::nGILL100::iPrimitiveSettings& settings,
+                                                     tStatus2& status) noexcept
 {
     return easyCloneSettings<tSharedMemBlockReferencePrimitiveSettings>(settings, status);
 }
@@ -113,7 +125,8 @@ tSharedMemBlockReferencePrimitiveSettings* tSharedMemBlockReferencePrimitiveSett
     return cloneByAssignment(*this, status);
 }
 
-void tSharedMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const
+void tSharedMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iObjectWriter& writer,
+                                                              i32& status) const
 {
     if (status < 0)
         return;
@@ -122,7 +135,8 @@ void tSharedMemBlockReferencePrimitiveSettings::writeExternal(::nBECK100::iObjec
     writer.writeU32(_size, status);
 }
 
-void tSharedMemBlockReferencePrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
+void tSharedMemBlockReferencePrimitiveSettings::readExternal(::nBECK100::iObjectReader& reader,
+                                                             i32& status)
 {
     if (status < 0)
         return;
@@ -152,8 +166,8 @@ u32 tSharedMemBlockReferencePrimitiveSettings::getPrimitiveReferenceCount() cons
     return count;
 }
 
-bool tSharedMemBlockReferencePrimitiveSettings::getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
-                                           const char*& settingName) const noexcept
+bool tSharedMemBlockReferencePrimitiveSettings::getPrimitiveReference(
+    u32 index, u32& runtimePrimitiveID, const char*& settingName) const noexcept
 {
     const u32 ids[kReferenceCount] = {_runtimeKernelPrimitiveID};
     u32 seen = 0;

@@ -22,8 +22,7 @@ constexpr u32 kControlWithdraw = 257;
 
 tSharedMemBlockReferencePrimitiveSupervisor::tSharedMemBlockReferencePrimitiveSupervisor() noexcept
     : _memory(_constructionStatus)
-{
-}
+{}
 
 tSharedMemBlockReferencePrimitiveSupervisor::~tSharedMemBlockReferencePrimitiveSupervisor()
 {
@@ -117,8 +116,7 @@ void tSharedMemBlockReferencePrimitiveSupervisor::unlink(tStatus2& status)
 void tSharedMemBlockReferencePrimitiveSupervisor::control(
     u32 /*code*/, ::nGILL100::iControlParameterBlock* /*in*/,
     ::nGILL100::iControlParameterBlock* /*out*/, tStatus2& /*status*/)
-{
-}
+{}
 
 void tSharedMemBlockReferencePrimitiveSupervisor::requestCancel(tStatus2& /*status*/) {}
 

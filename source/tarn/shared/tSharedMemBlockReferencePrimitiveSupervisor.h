@@ -28,8 +28,8 @@ class TARN_EXPORT tSharedMemBlockReferencePrimitiveSupervisor final
 public:
     tSharedMemBlockReferencePrimitiveSupervisor() noexcept;
     ~tSharedMemBlockReferencePrimitiveSupervisor() override;
-    tSharedMemBlockReferencePrimitiveSupervisor(const tSharedMemBlockReferencePrimitiveSupervisor&) =
-        delete;
+    tSharedMemBlockReferencePrimitiveSupervisor(
+        const tSharedMemBlockReferencePrimitiveSupervisor&) = delete;
     tSharedMemBlockReferencePrimitiveSupervisor&
     operator=(const tSharedMemBlockReferencePrimitiveSupervisor&) = delete;
 
