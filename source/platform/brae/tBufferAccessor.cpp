@@ -106,6 +106,18 @@ void tBufferAccessor::attachOtherPosition(tBufferPosition* position, u32 offset,
     _otherPositionOffset = offset;
 }
 
+void tBufferAccessor::detachPositions() noexcept
+{
+    _ownPosition = nullptr;
+    _otherPosition = nullptr;
+    _memory = nullptr;
+    _cursor = tCompositeMemBlockReference::tCursor{};
+    _bufferBytes = 0;
+    _windowBytes = 0;
+    _lapBase = 0;
+    _cachedOtherPosition = 0;
+}
+
 void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
 {
     if (status.isFatal())

@@ -65,6 +65,9 @@ public:
     // 0xFFFFFFFF bytes), places the cursor at offset 0 and resets the accessor.
     void attachOwnPosition(tBufferPosition* position, tStatus2& status) noexcept;
     void attachOtherPosition(tBufferPosition* position, u32 offset, tStatus2& status) noexcept;
+    // Forgets both positions and the buffer, so that nothing points at them once their owners
+    // release them; the accessor transfers nothing until positions are attached again.
+    void detachPositions() noexcept;
     // Bytes between publications (0: only when asked); publishes a zero record when an own
     // position is attached.
     void setSyncThreshold(u32 bytes, tStatus2& status) noexcept;

@@ -63,7 +63,12 @@ void futexWakeAll(std::atomic<u32>& word) noexcept
 } // namespace
 
 tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& status) noexcept
-    : _memory(status), _timeout(timeout)
+    : tBufferPosition(kind, timeout, nullptr, status)
+{}
+
+tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tBufferPositionShared* shared,
+                                 tStatus2& status) noexcept
+    : _shared(shared != nullptr ? shared : &_ownShared), _memory(status), _timeout(timeout)
 {
     if (status.isFatal())
         return;
@@ -129,11 +134,11 @@ void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
     // Pairs with the waiter's registration: either the waiter sees the new sequence before it
     // sleeps, or this sees the waiter and wakes it.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (_waiterCount.load(std::memory_order_seq_cst) == 0)
+    if (_shared->waiterCount.load(std::memory_order_seq_cst) == 0)
         return;
-    if (!always && position < _waiterTarget.load(std::memory_order_seq_cst))
+    if (!always && position < _shared->waiterTarget.load(std::memory_order_seq_cst))
         return;
-    futexWakeAll(_record.recordSequence);
+    futexWakeAll(_shared->record.recordSequence);
 }
 
 void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
@@ -145,8 +150,9 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
         _raiseStored(status);
         return;
     }
-    const u32 sequence = _record.recordSequence.load(std::memory_order_relaxed);
-    tBufferPositionSlot& slot = _record.slots[(sequence - 1u) & 1u];
+    tBufferPositionRecord& record = _shared->record;
+    const u32 sequence = record.recordSequence.load(std::memory_order_relaxed);
+    tBufferPositionSlot& slot = record.slots[(sequence - 1u) & 1u];
     // A reader that copies this slot while it is rewritten must see the sequence move: the fence
     // orders the earlier increment before these stores.
     std::atomic_thread_fence(std::memory_order_release);
@@ -154,7 +160,7 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
     slot.reservedEnd.store(reservedEnd, std::memory_order_relaxed);
     slot.statusCode.store(statusCode, std::memory_order_relaxed);
     // Release: the buffer bytes before the published position are visible to whoever reads it.
-    _record.recordSequence.store(sequence + 1u, std::memory_order_release);
+    record.recordSequence.store(sequence + 1u, std::memory_order_release);
     _wakeWaiters(position, statusCode != 0);
     if (wake != 0)
         _signalEvent(status);
@@ -200,7 +206,7 @@ tBufferPositionValues tBufferPosition::waitForPosition(u64 target, u32 mode,
     tBufferPositionValues values = readRecord();
     if (mode == kWaitRefreshOnly || values.position >= target || values.statusCode != 0)
         return values;
-    _blockUntil(_record, target, status);
+    _blockUntil(_shared->record, target, status);
     return readRecord();
 }
 
@@ -208,14 +214,14 @@ void tBufferPosition::setStatus(const tStatus2& stored, tStatus2& status) noexce
 {
     if (status.isFatal())
         return;
-    _storedStatus.store(stored.getCode(), std::memory_order_seq_cst);
+    _shared->storedStatus.store(stored.getCode(), std::memory_order_seq_cst);
     _wakeWaiters(0, true);
     _signalEvent(status);
 }
 
 void tBufferPosition::clearStatus() noexcept
 {
-    _storedStatus.store(0, std::memory_order_seq_cst);
+    _shared->storedStatus.store(0, std::memory_order_seq_cst);
 }
 
 void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target,
@@ -260,13 +266,13 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target,
         const u64 slice = remaining < kWaitSliceNanoseconds ? remaining : kWaitSliceNanoseconds;
         // Registration before the last look at the record: a publisher that misses this waiter
         // has published before that look, so the look sees its sequence.
-        _waiterTarget.store(target, std::memory_order_seq_cst);
-        if (_waiterCount.fetch_add(1, std::memory_order_seq_cst) != 0)
-            _waiterTarget.store(0, std::memory_order_seq_cst);
+        _shared->waiterTarget.store(target, std::memory_order_seq_cst);
+        if (_shared->waiterCount.fetch_add(1, std::memory_order_seq_cst) != 0)
+            _shared->waiterTarget.store(0, std::memory_order_seq_cst);
         if (record.recordSequence.load(std::memory_order_seq_cst) == sequence &&
             getStoredStatus() == 0)
             futexWait(record.recordSequence, sequence, slice);
-        _waiterCount.fetch_sub(1, std::memory_order_seq_cst);
+        _shared->waiterCount.fetch_sub(1, std::memory_order_seq_cst);
     }
     _lastWaitNanoseconds.store(monotonicNanoseconds() - began, std::memory_order_relaxed);
 }

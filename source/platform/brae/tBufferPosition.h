@@ -5,6 +5,7 @@
 #include "brae/iBufferUpdater.h"
 #include "brae/iTimerTimeout.h"
 #include "brae/tBufferPositionRecord.h"
+#include "brae/tBufferPositionShared.h"
 #include "brae/tCompositeMemBlockReference.h"
 #include "moss/tStatus2.h"
 #include "wold/base/export.h"
@@ -52,7 +53,13 @@ public:
 
     // Opens the wake-up event (an auto-reset event) and records its handle. Kind 1 or 2 (-50001
     // otherwise); timeout may be null (then waits never block). Errors of the event's opening.
+    // The shared part (record, waiters, stored status) is the position's own.
     tBufferPosition(u32 kind, iTimerTimeout* timeout, tStatus2& status) noexcept;
+    // The same over a shared part that lies elsewhere, typically in memory mapped by a partner in
+    // another process: that memory must outlive the position, and every position bound to it
+    // publishes, waits and cancels through it. A null shared part gives the position its own.
+    tBufferPosition(u32 kind, iTimerTimeout* timeout, tBufferPositionShared* shared,
+                    tStatus2& status) noexcept;
     // Closes the wake-up event. No thread may still wait on or publish through the position.
     ~tBufferPosition() override;
     tBufferPosition(const tBufferPosition&) = delete;
@@ -79,8 +86,13 @@ public:
     iSync* getWakeUpEvent() const noexcept { return _wakeUpEvent; }
 
     // The record itself, for partners that share it by address.
-    tBufferPositionRecord& getRecord() noexcept { return _record; }
-    const tBufferPositionRecord& getRecord() const noexcept { return _record; }
+    tBufferPositionRecord& getRecord() noexcept { return _shared->record; }
+    const tBufferPositionRecord& getRecord() const noexcept { return _shared->record; }
+    // The whole shared part, for partners that bind a position of their own to it.
+    tBufferPositionShared& getShared() noexcept { return *_shared; }
+    const tBufferPositionShared& getShared() const noexcept { return *_shared; }
+    // Whether the shared part lies outside this object.
+    bool hasExternalShared() const noexcept { return _shared != &_ownShared; }
 
     // Publishes the values (owner only). With a stored status: raises it and publishes nothing.
     // With wake: signals the wake-up event of a kind-1 position that has a time-out. Then calls
@@ -88,7 +100,7 @@ public:
     void writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
                      u32 wake) noexcept;
     // A consistent copy of the latest publication.
-    tBufferPositionValues readRecord() const noexcept { return readRecord(_record); }
+    tBufferPositionValues readRecord() const noexcept { return readRecord(_shared->record); }
     static tBufferPositionValues readRecord(const tBufferPositionRecord& record) noexcept;
     // Reads the record, waiting in modes other than 2 while its position is below target and its
     // status is 0, bounded by the time-out and ended by a stored status. The record's own status
@@ -99,14 +111,20 @@ public:
     // the waiters, and signals the event under the condition of writeRecord's wake.
     void setStatus(const tStatus2& stored, tStatus2& status) noexcept;
     void clearStatus() noexcept;
-    i32 getStoredStatus() const noexcept { return _storedStatus.load(std::memory_order_acquire); }
+    i32 getStoredStatus() const noexcept
+    {
+        return _shared->storedStatus.load(std::memory_order_acquire);
+    }
 
     // Blocks until record's position reaches target, its status turns non-zero, the time-out
     // expires or a status is stored. Without a time-out it returns at once.
     void _blockUntil(tBufferPositionRecord& record, u64 target, tStatus2& status) noexcept;
 
     // How many threads are blocked on the record now (tests use it to know a waiter sleeps).
-    u32 getWaiterCount() const noexcept { return _waiterCount.load(std::memory_order_acquire); }
+    u32 getWaiterCount() const noexcept
+    {
+        return _shared->waiterCount.load(std::memory_order_acquire);
+    }
 
 private:
     void _raiseStored(tStatus2& status) const noexcept;
@@ -114,21 +132,16 @@ private:
     void _wakeWaiters(u64 position, bool always) noexcept;
     void _refresh(tStatus2& status) noexcept;
 
-    // The owner's thread writes the record, the partner's thread writes the waiter bookkeeping:
-    // each has a cache line of its own, so that publishing and waiting do not fight over one.
-    static constexpr std::size_t kCacheLineBytes = 64;
+    static constexpr std::size_t kCacheLineBytes = tBufferPositionShared::kCacheLineBytes;
 
-    // Shared with the partner; starts at position 0, status 0.
-    alignas(kCacheLineBytes) tBufferPositionRecord _record{};
-    // Waiters blocked on this position's record and the lowest target among them (0 when several
-    // wait: then every publication wakes them). Publishers read these at every publication.
-    alignas(kCacheLineBytes) std::atomic<u32> _waiterCount{0};
-    std::atomic<u64> _waiterTarget{0};
-    // Nanoseconds the last wait took; a short spin before sleeping pays only when waits are short.
-    // Written after every wait, so kept away from what publishers read.
+    // What a partner sees: the record (starts at position 0, status 0), the waiter bookkeeping
+    // that publishers read at every publication and the stored status. Either _ownShared or a
+    // part elsewhere; fixed at construction.
+    tBufferPositionShared _ownShared;
+    tBufferPositionShared* _shared = &_ownShared;
+    // Nanoseconds the last wait of this side took; a short spin before sleeping pays only when
+    // waits are short. Written after every wait, so kept away from what publishers read.
     alignas(kCacheLineBytes) std::atomic<u64> _lastWaitNanoseconds{~u64{0}};
-    // Read by both sides at every operation, written only on cancel and by configuration.
-    alignas(kCacheLineBytes) std::atomic<i32> _storedStatus{0};
     tCompositeMemBlockReference _memory;
     iSync* _wakeUpEvent = nullptr; // owned
     tSyncHandle _eventHandle;

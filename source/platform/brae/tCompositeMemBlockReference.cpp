@@ -108,6 +108,30 @@ void tCompositeMemBlockReference::allocateBlocks(const std::size_t* sizes, u32 c
     }
 }
 
+void tCompositeMemBlockReference::assignExternal(void* address, std::size_t size,
+                                                 tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return;
+    free();
+    if (address == nullptr || size == 0) {
+        raise(status, kStatusInvalidParameter, __LINE__);
+        return;
+    }
+    if (!_reserveBlocks(1)) {
+        raise(status, kStatusOutOfMemory, __LINE__);
+        return;
+    }
+    i32 code = 0;
+    _blocks[0].assignExternalPointerNonShared(size, address, &code, 0, 0);
+    if (code < 0) {
+        free();
+        status.raise(code, kComponent, __FILE__, __LINE__);
+        return;
+    }
+    _totalSize = size;
+}
+
 void tCompositeMemBlockReference::assignView(const tCompositeMemBlockReference& source,
                                              tStatus2& status) noexcept
 {

@@ -57,6 +57,10 @@ public:
     // Frees what is held, then describes the same blocks as source without owning them. -50352
     // when the list of blocks cannot be copied; nothing is held then.
     void assignView(const tCompositeMemBlockReference& source, tStatus2& status) noexcept;
+    // Frees what is held, then describes size bytes at address (memory mapped or owned by
+    // somebody else, which must outlive the reference) as one block it does not own. -50001 for
+    // a null address or size 0, -50352 without memory for the block list; nothing is held then.
+    void assignExternal(void* address, std::size_t size, tStatus2& status) noexcept;
     // Unlocks and frees owned blocks, forgets described ones; the reference is empty.
     void free() noexcept;
 

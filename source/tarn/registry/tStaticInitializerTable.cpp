@@ -55,6 +55,18 @@
 #include "input/tBufferInputStreamUserModeSupervisor.h"
 #include "output/tBufferOutputStreamUserModeSupervisor.h"
 
+// Shared memory, shared buffer positions and the typed buffer primitives.
+#include "shared/tBufferReaderPrimitiveSupervisor.h"
+#include "shared/tBufferWriterPrimitiveSupervisor.h"
+#include "shared/tCompositeMemBlockReferencePrimitiveSupervisor.h"
+#include "shared/tSharedBufferPositionPrimitiveSupervisor.h"
+#include "shared/tSharedMemBlockReferencePrimitiveSupervisor.h"
+#include "tarn/shared/tBufferReaderPrimitiveSettings.h"
+#include "tarn/shared/tBufferWriterPrimitiveSettings.h"
+#include "tarn/shared/tCompositeMemBlockReferencePrimitiveSettings.h"
+#include "tarn/shared/tSharedBufferPositionPrimitiveSettings.h"
+#include "tarn/shared/tSharedMemBlockReferencePrimitiveSettings.h"
+
 namespace nTARN100 {
 
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments name classes, templates or types,
@@ -67,6 +79,15 @@ namespace nTARN100 {
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, u16), TARN_TYPED_ABSTRACT_REGISTRATION_(T, i16),      \
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, u32), TARN_TYPED_ABSTRACT_REGISTRATION_(T, i32),      \
         TARN_TYPED_ABSTRACT_REGISTRATION_(T, f32), TARN_TYPED_ABSTRACT_REGISTRATION_(T, f64)
+
+// The registrations of one supervisor template for each of its eight element types.
+#define TARN_TYPED_CONCRETE_REGISTRATION_(T, type)                                                 \
+    &tConcreteRegistration<T<type>, "nTARN100::" #T "<" #type ">">::initialize
+#define TARN_TYPED_CONCRETE_REGISTRATIONS(T)                                                       \
+    TARN_TYPED_CONCRETE_REGISTRATION_(T, u8), TARN_TYPED_CONCRETE_REGISTRATION_(T, i8),            \
+        TARN_TYPED_CONCRETE_REGISTRATION_(T, u16), TARN_TYPED_CONCRETE_REGISTRATION_(T, i16),      \
+        TARN_TYPED_CONCRETE_REGISTRATION_(T, u32), TARN_TYPED_CONCRETE_REGISTRATION_(T, i32),      \
+        TARN_TYPED_CONCRETE_REGISTRATION_(T, f32), TARN_TYPED_CONCRETE_REGISTRATION_(T, f64)
 
 // The registrations of one scaler template for each of its six raw types.
 #define TARN_RAW_CONCRETE_REGISTRATION_(T, type)                                                   \
@@ -150,6 +171,25 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
                            "nTARN100::tBufferInputStreamUserModeSupervisor">::initialize,
     &tConcreteRegistration<tBufferOutputStreamUserModeSupervisor,
                            "nTARN100::tBufferOutputStreamUserModeSupervisor">::initialize,
+    // Shared memory, shared buffer positions and the typed buffer primitives.
+    &tConcreteRegistration<tCompositeMemBlockReferencePrimitiveSettings,
+                           "nTARN100::tCompositeMemBlockReferencePrimitiveSettings">::initialize,
+    &tConcreteRegistration<tCompositeMemBlockReferencePrimitiveSupervisor,
+                           "nTARN100::tCompositeMemBlockReferencePrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<tSharedMemBlockReferencePrimitiveSettings,
+                           "nTARN100::tSharedMemBlockReferencePrimitiveSettings">::initialize,
+    &tConcreteRegistration<tSharedMemBlockReferencePrimitiveSupervisor,
+                           "nTARN100::tSharedMemBlockReferencePrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<tSharedBufferPositionPrimitiveSettings,
+                           "nTARN100::tSharedBufferPositionPrimitiveSettings">::initialize,
+    &tConcreteRegistration<tSharedBufferPositionPrimitiveSupervisor,
+                           "nTARN100::tSharedBufferPositionPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<tBufferReaderPrimitiveSettings,
+                           "nTARN100::tBufferReaderPrimitiveSettings">::initialize,
+    &tConcreteRegistration<tBufferWriterPrimitiveSettings,
+                           "nTARN100::tBufferWriterPrimitiveSettings">::initialize,
+    TARN_TYPED_CONCRETE_REGISTRATIONS(tBufferReaderPrimitiveSupervisor),
+    TARN_TYPED_CONCRETE_REGISTRATIONS(tBufferWriterPrimitiveSupervisor),
     // Always last.
     &registerLoadCounter,
 };

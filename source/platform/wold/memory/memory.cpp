@@ -89,3 +89,8 @@ void _memDelete(void* block) noexcept
         tPageLockRegistry::instance().unlock(block, static_cast<std::size_t>(header->size));
     std::free(header);
 }
+
+u64 memGetLockedPageCount() noexcept
+{
+    return tPageLockRegistry::instance().getLockedPageCount();
+}

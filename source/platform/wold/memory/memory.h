@@ -30,3 +30,7 @@ TARN_PLATFORM_EXPORT void* _memNewUsingCRT(std::size_t size, u32 flags, i32* sta
 // Frees a block of _memNewUsingCRT (and unlocks its pages when it was page-locked). Null is
 // allowed and does nothing. Thread-safe.
 TARN_PLATFORM_EXPORT void _memDelete(void* block) noexcept;
+
+// Pages of this process that platform memory blocks hold page-locked now (each page once), so
+// that a teardown can be checked to leave none locked. Thread-safe.
+TARN_PLATFORM_EXPORT u64 memGetLockedPageCount() noexcept;

@@ -130,3 +130,12 @@ void tPageLockRegistry::unlock(const void* address, std::size_t size) noexcept
         }
     }
 }
+
+u64 tPageLockRegistry::getLockedPageCount() noexcept
+{
+    std::lock_guard<std::mutex> guard(_mutex);
+    u64 pages = 0;
+    for (const auto& [start, segment] : _segments)
+        pages += (segment.end - start) / _pageSize;
+    return pages;
+}

@@ -22,6 +22,8 @@ public:
     i32 lock(const void* address, std::size_t size) noexcept;
     // Undoes one lock of exactly that range.
     void unlock(const void* address, std::size_t size) noexcept;
+    // Pages that are locked now (each counted once however often it is locked).
+    u64 getLockedPageCount() noexcept;
 
 private:
     struct tSegment
