@@ -138,7 +138,7 @@ private:
     std::mutex _publishMutex; // one publisher of the write position at a time
     std::atomic<u64> _produced{0};
     std::atomic<u64> _published{0};
-    std::atomic<u64> _reserved{0}; // samples announced as being written (overwrite mode)
+    std::atomic<u64> _reserved{0};     // samples announced as being written (overwrite mode)
     std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
     std::atomic<u32> _runCount{0};
     std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};

@@ -264,7 +264,7 @@ TEST_F(tAcquire, OverwritesLoseSamplesButNeverCorruptThem)
     const std::string csv = _scratch.path("overwrite.csv");
     const tTarnRun run = tTarnRun::run(
         {"acquire",    "--continuous", "-n",   "400000",      "-r",        "2000000", "--buffer",
-         "1000",       "--read-size",  "1000", "--overwrite", "--pattern", "counter", "--raw",
+         "4000",       "--read-size",  "1000", "--overwrite", "--pattern", "counter", "--raw",
          "--raw-type", "i32",          "-c",   "1",           "-o",        csv});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = splitLines(readWholeFile(csv));

@@ -25,9 +25,11 @@ TEST_P(tUsage, ExitsWithItsCodeAndNamesWhatWasWrong)
     EXPECT_EQ(run.exitCode, usage.exitCode) << run.err;
     EXPECT_NE(run.err.find(usage.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("tarn: ", 0), 0u) << run.err;
+    // A failure never renders a success status as its reason.
+    EXPECT_EQ(run.err.find("Success"), std::string::npos) << run.err;
 }
 
-const std::string kMissing = "/nonexistent-folder/file";
+constexpr const char* kMissing = "/nonexistent-folder/file";
 
 INSTANTIATE_TEST_SUITE_P(
     BadUsage, tUsage,
@@ -64,8 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         tUsageCase{{"acquire", "-n", "10", "-o", "samples.dat"}, 2, "--format"},
         tUsageCase{{"acquire", "-n", "10", "--progress", "sometimes"}, 2, "sometimes"},
         tUsageCase{{"acquire", "-n", "10", "extra"}, 2, "extra"},
-        tUsageCase{{"acquire", "-n", "10", "-o", kMissing + ".csv"}, 1, kMissing + ".csv"},
-        tUsageCase{{"acquire", "-n", "10", "--plot", kMissing + ".svg"}, 1, kMissing + ".svg"}));
+        tUsageCase{{"acquire", "-n", "10", "-o", std::string(kMissing) + ".csv"},
+                   1,
+                   std::string(kMissing) + ".csv"},
+        tUsageCase{{"acquire", "-n", "10", "--plot", std::string(kMissing) + ".svg"},
+                   1,
+                   std::string(kMissing) + ".svg"}));
 
 // Help on the program and on every command, on standard output, and the version flag.
 class tHelp : public testing::TestWithParam<std::vector<std::string>>
