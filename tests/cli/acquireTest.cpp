@@ -14,6 +14,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -261,6 +273,10 @@ TEST_F(tAcquire, ContinuousForADurationReadsItsSamples)
 // order, and kept plus lost is everything asked for; every loss is reported as it happens.
 TEST_F(tAcquire, OverwritesLoseSamplesButNeverCorruptThem)
 {
+    if (kUnderThreadSanitizer)
+        GTEST_SKIP() << "with overwriting allowed the device writes over bytes a read may be "
+                        "copying, by design (the lap is detected afterwards): a race to the "
+                        "thread sanitizer";
     const std::string csv = _scratch.path("overwrite.csv");
     const tTarnRun run = tTarnRun::run(
         {"acquire",    "--continuous", "-n",   "400000",      "-r",        "2000000", "--buffer",
