@@ -1,7 +1,9 @@
 // The tarn command-line program: builds the command line from one piece per subcommand and runs
 // the one it names. Exit codes: 0 success, 1 the operation failed (its status printed), 2 the
 // command line could not be used (what was wrong printed, with where to find help).
+#include "commands/acquireCommand.h"
 #include "commands/classesCommand.h"
+#include "commands/devicesCommand.h"
 #include "commands/helpCommand.h"
 #include "commands/inspectCommand.h"
 #include "commands/tCommandContext.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
     addVersionCommand(app, context);
     addClassesCommand(app, context);
     addInspectCommand(app, context);
+    addDevicesCommand(app, context);
+    addAcquireCommand(app, context);
     addHelpCommand(app, context);
 
     try {

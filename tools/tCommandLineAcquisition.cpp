@@ -1,0 +1,397 @@
+#include "tCommandLineAcquisition.h"
+
+#include "beck/classIdentity.h"
+#include "cairn/iPrimitiveSupervisor.h"
+#include "fell/tArrayWriter.h"
+#include "scar/invalidParameter.h"
+#include "tSimulatedDeviceCatalog.h"
+#include "tVoltsScalingStrategy.h"
+#include "tarn/frame/tStatusCode.h"
+#include "tarn/streams/iBufferInputStream.h"
+#include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
+#include "tarn/streams/tDataType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace nTARN100;
+using nGILL100::iPrimitiveSupervisor;
+using nTARNSIM100::tSimulatedInputDeviceSettings;
+
+namespace {
+
+// The most a buffer chosen by the command line may take; a larger one must be asked for.
+constexpr u64 kMaximumChosenBufferBytes = u64{256} << 20;
+constexpr u32 kMaximumReadSize = 65536;
+constexpr u32 kTimeoutLimit = 0xFFFFFFFEu;
+
+template <typename T>
+f64 rawAt(const u8* record, u32 offset) noexcept
+{
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return static_cast<f64>(value);
+}
+
+// The raw values of count records as f64, record by record.
+void widenRaw(const u8* records, u32 count, u32 channelCount, u32 rawType, f64* values) noexcept
+{
+    const u32 width = getDataTypeWidth(rawType);
+    const u32 recordBytes = width * channelCount;
+    for (u32 r = 0; r < count; ++r) {
+        const u8* record = records + std::size_t{r} * recordBytes;
+        for (u32 c = 0; c < channelCount; ++c) {
+            const u32 offset = c * width;
+            f64 value = 0.0;
+            switch (rawType) {
+            case kDataTypeU8:
+                value = rawAt<u8>(record, offset);
+                break;
+            case kDataTypeI8:
+                value = rawAt<i8>(record, offset);
+                break;
+            case kDataTypeU16:
+                value = rawAt<u16>(record, offset);
+                break;
+            case kDataTypeI16:
+                value = rawAt<i16>(record, offset);
+                break;
+            case kDataTypeU32:
+                value = rawAt<u32>(record, offset);
+                break;
+            case kDataTypeI32:
+                value = rawAt<i32>(record, offset);
+                break;
+            case kDataTypeF32:
+                value = rawAt<f32>(record, offset);
+                break;
+            case kDataTypeF64:
+                value = rawAt<f64>(record, offset);
+                break;
+            default:
+                break;
+            }
+            values[std::size_t{r} * channelCount + c] = value;
+        }
+    }
+}
+
+} // namespace
+
+bool tCommandLineAcquisition::settingsFromOptions(const tAcquisitionOptions& options,
+                                                  tBufferInputStreamUserModeSettings& stream,
+                                                  tSimulatedInputDeviceSettings& device,
+                                                  u64& samplesWanted, u32& readSize,
+                                                  std::string& why)
+{
+    if (options.channels == 0 || options.channels > tSimulatedDeviceCatalog::kMaximumChannels) {
+        why = "--channels: " + std::to_string(options.channels) + " is not 1 to " +
+              std::to_string(tSimulatedDeviceCatalog::kMaximumChannels);
+        return false;
+    }
+    u32 pattern = 0;
+    if (!tSimulatedDeviceCatalog::findPattern(options.pattern, pattern)) {
+        why = "--pattern: '" + options.pattern + "' is none of " +
+              tSimulatedDeviceCatalog::list(tSimulatedDeviceCatalog::patterns());
+        return false;
+    }
+    u32 rawType = 0;
+    if (!tSimulatedDeviceCatalog::findRawType(options.rawType, rawType)) {
+        why = "--raw-type: '" + options.rawType + "' is none of " +
+              tSimulatedDeviceCatalog::list(tSimulatedDeviceCatalog::rawTypes());
+        return false;
+    }
+    if (!options.raw && !tSimulatedDeviceCatalog::isScalable(rawType)) {
+        why = "--raw-type: " + options.rawType +
+              " values are not scaled to volts; use an integer type or --raw";
+        return false;
+    }
+    if (!(std::isfinite(options.range) && options.range > 0.0)) {
+        why = "--range: must be a positive number of volts";
+        return false;
+    }
+    if (!(std::isfinite(options.rate) &&
+          options.rate >= tSimulatedInputDeviceSettings::kMinimumSampleRate &&
+          options.rate <= tSimulatedInputDeviceSettings::kMaximumSampleRate)) {
+        why = "--rate: must lie within 0.001 to 1e9 samples per second";
+        return false;
+    }
+    if (!std::isfinite(options.duration) || options.duration < 0.0) {
+        why = "--duration: must be a positive number of seconds";
+        return false;
+    }
+    if (options.continuous && options.triggered) {
+        why = "--trigger: a continuous acquisition has no reference trigger";
+        return false;
+    }
+    u64 samples = options.samples;
+    if (options.duration > 0.0) {
+        const f64 count = std::ceil(options.duration * options.rate);
+        if (count >= 1.8e19) {
+            why = "--duration: too many samples at this rate";
+            return false;
+        }
+        samples = static_cast<u64>(count);
+    }
+    if (!options.continuous && samples == 0) {
+        why = "a finite acquisition needs --samples or --duration (or use --continuous)";
+        return false;
+    }
+    if (options.pretrigger > samples && !options.continuous) {
+        why = "--pretrigger: " + std::to_string(options.pretrigger) + " is more than the " +
+              std::to_string(samples) + " samples acquired";
+        return false;
+    }
+    if (options.triggered && options.triggerSample < options.pretrigger) {
+        why = "--trigger: the trigger at sample " + std::to_string(options.triggerSample) +
+              " comes before the " + std::to_string(options.pretrigger) + " pretrigger samples";
+        return false;
+    }
+
+    const u32 recordBytes = getDataTypeWidth(rawType) * options.channels;
+    readSize = options.readSize;
+    if (readSize == 0) {
+        const f64 tenth = std::clamp(std::floor(options.rate / 10.0), 1.0, f64{kMaximumReadSize});
+        readSize = static_cast<u32>(tenth);
+    }
+    if (samples > 0)
+        readSize = static_cast<u32>(std::min<u64>(readSize, samples));
+    // A triggered acquisition keeps its whole record in the buffer: the trigger becomes known
+    // only once the device has finished.
+    const bool keepsRecord = options.triggered && options.pretrigger > 0;
+    u64 buffer = options.bufferSamples;
+    if (buffer == 0) {
+        buffer = std::max<u64>(u64{readSize} * 4, static_cast<u64>(std::ceil(options.rate)));
+        if (keepsRecord || (!options.continuous && samples < buffer))
+            buffer = samples;
+        if (buffer * recordBytes > kMaximumChosenBufferBytes) {
+            why = "--samples: the buffer this needs is over 256 MiB; ask for it with --buffer";
+            return false;
+        }
+    }
+    if (buffer < readSize) {
+        why = "--buffer: " + std::to_string(buffer) + " samples do not hold one read of " +
+              std::to_string(readSize) + " (--read-size)";
+        return false;
+    }
+    if (keepsRecord && buffer < samples) {
+        why = "--buffer: a triggered acquisition keeps its whole record: at least " +
+              std::to_string(samples) + " samples";
+        return false;
+    }
+    if (buffer * recordBytes > 0xFFFFFFFFull) {
+        why = "--buffer: " + std::to_string(buffer) + " records do not fit in 4 GiB";
+        return false;
+    }
+
+    samplesWanted = samples;
+    stream.bufferSizeInSamples = static_cast<u32>(buffer);
+    stream.sampleSizeInBytes = recordBytes;
+    stream.sampleRate = options.rate;
+    stream.continuous = options.continuous ? 1 : 0;
+    stream.sampleCount = options.continuous ? 0 : samples;
+    stream.pretriggerSampleCount = options.continuous ? 0 : options.pretrigger;
+    // A triggered record becomes readable only once the device has finished it, so the device
+    // must be free to overwrite the samples before the record that nobody reads.
+    stream.overwriteMode = options.overwrite || keepsRecord ? 1 : 0;
+
+    device.channelCount = options.channels;
+    device.rawType = rawType;
+    device.pattern = pattern;
+    device.amplitude = options.amplitude;
+    device.frequency = options.frequency;
+    device.sampleRate = options.rate;
+    device.continuous = options.continuous ? 1 : 0;
+    device.sampleCount = options.continuous ? 0 : samples;
+    device.pretriggerSampleCount = options.continuous ? 0 : options.pretrigger;
+    device.triggerSample = options.triggered ? options.triggerSample : 0;
+    const char* field = nullptr;
+    if (!device.isProducible(&field)) {
+        why = std::string("the simulated device cannot produce this: ") +
+              (field != nullptr ? field : "its settings");
+        return false;
+    }
+    return true;
+}
+
+tCommandLineAcquisition::tCommandLineAcquisition() : _task(_taskStatus) {}
+
+tCommandLineAcquisition::~tCommandLineAcquisition()
+{
+    tStatus2 status;
+    _task.teardown(status);
+}
+
+bool tCommandLineAcquisition::build(const tBufferInputStreamUserModeSettings& stream,
+                                    const tSimulatedInputDeviceSettings& device, bool raw,
+                                    f64 range, u64 samplesWanted, u32 readSize, std::string& what,
+                                    tStatus2& status)
+{
+    if (_taskStatus.isFatal()) {
+        what = "task";
+        status = _taskStatus;
+        return false;
+    }
+    _stream = stream;
+    _device = device;
+    _raw = raw;
+    _readSize = std::max<u32>(readSize, 1);
+    _recordBytes = stream.sampleSizeInBytes;
+    _total = stream.continuous != 0 ? samplesWanted : stream.sampleCount;
+    // The stream goes first, so that it forwards arm and start to the device before the device
+    // sees them itself.
+    _stream.setRuntimePrimitiveID(kStreamID);
+    _stream.runtimeDispatcherPrimitiveID = kDeviceID;
+    _device.setRuntimePrimitiveID(kDeviceID);
+    _device.streamPrimitiveID = kStreamID;
+    _task.addPrimitive(_stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
+    _task.addPrimitive(_device, tSimulatedInputDeviceSettings::kSupervisorClassName, status);
+    _task.build(status);
+    if (status.isFatal()) {
+        what = "build";
+        return false;
+    }
+    if (!_raw) {
+        _strategy = std::make_unique<tVoltsScalingStrategy>(static_cast<tDataType>(_device.rawType),
+                                                            _device.channelCount, range, status);
+        if (status.isFatal()) {
+            what = "scaling";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool tCommandLineAcquisition::run(iListener& listener, const std::atomic<bool>& stopRequested,
+                                  std::string& what, tStatus2& status)
+{
+    _task.control(iPrimitiveSupervisor::kControlArm, nullptr, nullptr, status);
+    _task.control(iPrimitiveSupervisor::kControlStart, nullptr, nullptr, status);
+    if (status.isFatal()) {
+        what = "start";
+        return false;
+    }
+    const bool read = _readAll(listener, stopRequested, what, status);
+    tStatus2 stopStatus;
+    _task.control(iPrimitiveSupervisor::kControlStop, nullptr, nullptr, stopStatus);
+    _task.teardown(stopStatus);
+    if (read && stopStatus.isFatal()) {
+        what = "stop";
+        status = stopStatus;
+        return false;
+    }
+    return read;
+}
+
+u32 tCommandLineAcquisition::_timeoutFor(u64 samples, bool first) const noexcept
+{
+    // The time the samples take at the rate, twice over, and five seconds for a loaded machine;
+    // the first read of a triggered acquisition waits for the device to finish its record.
+    f64 seconds = static_cast<f64>(samples) / _stream.sampleRate;
+    if (first && _stream.pretriggerSampleCount > 0)
+        seconds =
+            static_cast<f64>(_device.triggerSample + _stream.sampleCount) / _stream.sampleRate;
+    const f64 milliseconds = seconds * 2000.0 + 5000.0;
+    return milliseconds >= kTimeoutLimit ? kTimeoutLimit : static_cast<u32>(milliseconds);
+}
+
+bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bool>& stopRequested,
+                                       std::string& what, tStatus2& status)
+{
+    tStatus2 viewStatus;
+    auto* supervisor = nBECK100::identityCast<iBufferInputStreamPrimitiveSupervisor>(
+        _task.getSupervisor(kStreamID));
+    iBufferInputStream* stream =
+        supervisor != nullptr ? supervisor->getBufferInputStreamPtr(viewStatus) : nullptr;
+    if (stream == nullptr) {
+        what = "stream";
+        status = viewStatus;
+        if (status.isNotFatal())
+            raiseInvalidParameter(status, "tarn", __FILE__, __LINE__, "tCommandLineAcquisition",
+                                  "stream");
+        return false;
+    }
+    const u32 channels = _device.channelCount;
+    const bool triggered = _stream.pretriggerSampleCount > 0;
+    // Times count from the reference trigger when there is one, else from the first sample.
+    const f64 timeZero = triggered ? static_cast<f64>(_device.triggerSample) : 0.0;
+    const f64 period = 1.0 / _stream.sampleRate;
+    std::vector<u8> records(std::size_t{_readSize} * _recordBytes);
+    std::vector<f64> values(std::size_t{_readSize} * channels);
+
+    tReadLocation::tReference reference = triggered ? tReadLocation::kReadFromFirstPretriggerSample
+                                                    : tReadLocation::kReadFromCurrentReadPosition;
+    i32 offset = 0;
+    bool started = !triggered; // the first sample's number is known (0) or not yet
+    u64 nextSample = 0;
+    u64 delivered = 0; // samples read or lost
+    while ((_total == 0 || delivered < _total) && !stopRequested.load()) {
+        const u32 count = _total == 0
+                              ? _readSize
+                              : static_cast<u32>(std::min<u64>(_readSize, _total - delivered));
+        nFELL100::tArrayWriter<u8> destination(records.data(), count * _recordBytes);
+        tStatus2 readStatus;
+        const u32 got =
+            stream->readSamples(0, count, reference, offset, _timeoutFor(count, !started),
+                                &destination, nullptr, readStatus);
+        tStatus2 numberStatus;
+        const u64 after = stream->getSampleNumber(0, tReadLocation::kReadFromCurrentReadPosition, 0,
+                                                  numberStatus);
+        if (readStatus.getCode() == kStatusReadOverwritten) {
+            // What this read delivered may have been written over while it was copied: it is
+            // dropped, and reading goes on from the newest samples.
+            ++_overwrites;
+            reference = tReadLocation::kReadFromMostRecentSample;
+            offset = -static_cast<i32>(std::min<u32>(count, _stream.bufferSizeInSamples / 2));
+            listener.onProgress(delivered, _overwrites);
+            continue;
+        }
+        if (got > 0) {
+            const u64 first = after - got;
+            if (!started) {
+                started = true;
+                nextSample = first;
+            }
+            if (first > nextSample) {
+                listener.onOverwrite(nextSample, first - nextSample);
+                delivered += first - nextSample;
+            }
+            if (_raw) {
+                widenRaw(records.data(), got, channels, _device.rawType, values.data());
+            } else {
+                tStatus2 scaleStatus;
+                _strategy->setDestination(values.data());
+                _strategy->scaleSamples(count, 0, got, {records.data()}, {_recordBytes},
+                                        scaleStatus);
+                if (scaleStatus.isFatal()) {
+                    what = "scaling";
+                    status = scaleStatus;
+                    return false;
+                }
+            }
+            tSampleBlock block;
+            block.firstSample = first;
+            block.count = got;
+            block.channelCount = channels;
+            block.firstTime = (static_cast<f64>(first) - timeZero) * period;
+            block.samplePeriod = period;
+            block.rawRecords = records.data();
+            block.recordBytes = _recordBytes;
+            block.values = &values;
+            block.raw = _raw;
+            listener.onBlock(block);
+            nextSample = first + got;
+            delivered += got;
+        }
+        listener.onProgress(delivered, _overwrites);
+        if (readStatus.isFatal()) {
+            what = "read at sample " + std::to_string(nextSample);
+            status = readStatus;
+            return false;
+        }
+        reference = tReadLocation::kReadFromCurrentReadPosition;
+        offset = 0;
+    }
+    return true;
+}
