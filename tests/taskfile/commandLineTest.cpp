@@ -37,7 +37,7 @@ tRun tarn(const std::string& arguments)
     return run;
 }
 
-const std::string kExamples = TARN_EXAMPLE_TASKS_DIR;
+constexpr const char* kExamplesDir = TARN_EXAMPLE_TASKS_DIR;
 
 // Every shipped example runs to its end: the finite ones read every sample they ask for, the
 // continuous one reads for the duration; the counter's channels start at their channel number.
@@ -57,12 +57,13 @@ TEST(CommandLineTest, RunsEveryShippedExample)
         {"continuous.json", {"samples read (continuous) at 2000 samples/s", "ch0"}},
     };
     u32 shipped = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kExamples))
+    for (const auto& entry : std::filesystem::directory_iterator(kExamplesDir))
         shipped += entry.path().extension() == ".json" ? 1 : 0;
     EXPECT_EQ(shipped, examples.size()) << "every shipped example has its case here";
     for (const tExample& example : examples) {
         SCOPED_TRACE(example.file);
-        const tRun run = tarn("run --duration 0.5 " + kExamples + "/" + example.file);
+        const tRun run =
+            tarn("run --duration 0.5 " + std::string(kExamplesDir) + "/" + example.file);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         for (const std::string& mention : example.mentions)
             EXPECT_NE(run.out.find(mention), std::string::npos) << run.out;
@@ -73,7 +74,7 @@ TEST(CommandLineTest, RunsEveryShippedExample)
 // what loads into the same task, and inspect names the fields.
 TEST(CommandLineTest, InspectAndConvertRoundTrip)
 {
-    const std::string example = kExamples + "/triggered.json";
+    const std::string example = std::string(kExamplesDir) + "/triggered.json";
     const std::string binary = scratchPath("triggered.task");
     const std::string json = scratchPath("triggered.json");
     const std::string again = scratchPath("again.bin");
@@ -131,7 +132,7 @@ TEST(CommandLineTest, BadUsageAndBadFilesAreReported)
         {"run", 2, {"TASKFILE is required"}},
         {"run a.json b.json", 2, {"b.json"}},
         {"run --speed 3 a.json", 2, {"--speed"}},
-        {"run --duration -1 " + kExamples + "/continuous.json", 2, {"--duration"}},
+        {"run --duration -1 " + std::string(kExamplesDir) + "/continuous.json", 2, {"--duration"}},
         {"convert only-one", 2, {"OUT is required"}},
         {"convert --to xml a b", 2, {"xml"}},
         {"inspect --json", 2, {"FILE is required"}},

@@ -121,7 +121,7 @@ std::vector<nBECK100::tFieldValue> changedValues(const std::vector<nBECK100::tFi
                 nBECK100::tObjectStreamFormat::getFixedWidth(static_cast<u8>(value.kind));
             const u64 mask = width >= 8 ? ~u64{0} : (u64{1} << (width * 8)) - 1;
             u64 bits = (value.bits ^ mark) & mask;
-            if (value.isSigned() && width < 8 && (bits >> (width * 8 - 1)) != 0)
+            if (value.isSigned() && width > 0 && width < 8 && (bits >> (width * 8 - 1)) != 0)
                 bits |= ~mask; // sign-extended, as signed values are held
             changed.push_back(tFieldValue::ofUnsigned(value.kind, bits));
             break;

@@ -159,7 +159,7 @@ std::string deviceWith(const std::string& fields)
            fields + "}}]}";
 }
 
-const std::string kDevicePlace = "primitives[0] (nTARNSIM100::tSimulatedInputDeviceSettings)";
+constexpr const char* kDevicePlace = "primitives[0] (nTARNSIM100::tSimulatedInputDeviceSettings)";
 
 // Each bad task file is refused with its own code, a message that starts with the file and names
 // the primitive and field, and the task is left as it was.

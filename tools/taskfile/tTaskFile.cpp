@@ -166,9 +166,9 @@ bool parseNonFinite(const std::string& text, tFieldKind kind, u64& bits)
         const char c = text[i];
         u64 digit = 0;
         if (c >= '0' && c <= '9')
-            digit = static_cast<u64>(c - '0');
+            digit = static_cast<u64>(c) - static_cast<u64>('0');
         else if (c >= 'a' && c <= 'f')
-            digit = static_cast<u64>(c - 'a' + 10);
+            digit = static_cast<u64>(c) - static_cast<u64>('a') + 10;
         else
             return false;
         value = (value << 4) | digit;
