@@ -6,7 +6,7 @@
 
 #include <string>
 
-struct iLib;
+class iLib;
 
 class tCommandContext
 {
