@@ -10,8 +10,14 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default
 
+# An acquisition on the simulated device with progress and a per-channel summary, leaving a CSV
+# and an SVG plot under build/, then the example programs.
 demo: build
 	build/bin/tarn version
+	build/bin/tarn devices
+	build/bin/tarn acquire --channels 4 --rate 20000 --duration 2 --pattern sine --frequency 5 \
+		--amplitude 0.8 --progress always -o build/demo.csv --plot build/demo.svg
+	@echo "wrote build/demo.csv and build/demo.svg"
 	build/bin/acquire
 
 test: build

@@ -373,12 +373,25 @@ bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noex
     if (statusCode != 0)
         _running.store(false); // no refresh may publish over the final record
     const u64 bytes = samples * _pattern.getSampleBytes();
+    const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local;
-    _writePosition->writeRecord(bytes, bytes, statusCode, local, 0);
+    _writePosition->writeRecord(bytes, reserved, statusCode, local, 0);
     if (local.isFatal())
         return false;
     _published.store(samples, std::memory_order_release);
     return true;
+}
+
+bool tSimulatedInputDeviceSupervisor::_reserve(u64 endSamples) noexcept
+{
+    std::lock_guard<std::mutex> guard(_publishMutex);
+    if (_writePosition == nullptr)
+        return false;
+    _reserved.store(endSamples);
+    tStatus2 local;
+    _writePosition->writeRecord(_writePosition->readRecord().position,
+                                endSamples * _pattern.getSampleBytes(), 0, local, 0);
+    return local.isNotFatal();
 }
 
 void tSimulatedInputDeviceSupervisor::_refresh(u32 reason, i32* /*status*/) noexcept
@@ -391,8 +404,9 @@ void tSimulatedInputDeviceSupervisor::_refresh(u32 reason, i32* /*status*/) noex
     _busyCells[1]->publish(1);
     const u64 samples = _produced.load(std::memory_order_acquire);
     const u64 bytes = samples * _pattern.getSampleBytes();
+    const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local; // a cancelled stream refuses; its reader reports the cancel itself
-    _writePosition->writeRecord(bytes, bytes, 0, local, 0);
+    _writePosition->writeRecord(bytes, reserved, 0, local, 0);
     _busyCells[1]->publish(0);
 }
 
@@ -403,6 +417,7 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
     const u64 ring = _bufferSamples;
     u64 written = 0;
     _produced.store(0);
+    _reserved.store(0);
     if (!_publish(0, 0))
         return;
     _running.store(true);
@@ -448,6 +463,9 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             }
             n = std::min(n, room);
         }
+        // Over samples a reader may be copying: it must be able to tell afterwards.
+        if (!_protectUnread && written + n > ring && !_reserve(written + n))
+            return;
         const u64 first = written % ring;
         const u64 before = std::min(n, ring - first);
         _pattern.fill(_buffer + first * recordBytes, written, before);

@@ -110,6 +110,10 @@ private:
     void _run(const void* plan) noexcept;
     // Publishes samples written with statusCode; false when the stream refuses (cancelled).
     bool _publish(u64 samples, i32 statusCode) noexcept;
+    // Publishes, before samples up to endSamples are written over unread ones, that they are
+    // being written (the record's reserved end), the position staying as it is: a reader that
+    // copies them meanwhile sees that it was lapped. False when the stream has gone.
+    bool _reserve(u64 endSamples) noexcept;
     // Waits (interruptibly) until deadline or until the run is to end; false when it is.
     bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
     bool _runShouldEnd() const noexcept;
@@ -134,6 +138,7 @@ private:
     std::mutex _publishMutex; // one publisher of the write position at a time
     std::atomic<u64> _produced{0};
     std::atomic<u64> _published{0};
+    std::atomic<u64> _reserved{0};     // samples announced as being written (overwrite mode)
     std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
     std::atomic<u32> _runCount{0};
     std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};

@@ -324,12 +324,14 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
                                                     : tReadLocation::kReadFromCurrentReadPosition;
     i32 offset = 0;
     bool started = !triggered; // the first sample's number is known (0) or not yet
+    u64 firstSample = 0;
     u64 nextSample = 0;
-    u64 delivered = 0; // samples read or lost
-    while ((_total == 0 || delivered < _total) && !stopRequested.load()) {
+    // Samples read or lost, from the first on; the run ends at firstSample + _total.
+    auto delivered = [&] { return nextSample - firstSample; };
+    while ((_total == 0 || delivered() < _total) && !stopRequested.load()) {
         const u32 count = _total == 0
                               ? _readSize
-                              : static_cast<u32>(std::min<u64>(_readSize, _total - delivered));
+                              : static_cast<u32>(std::min<u64>(_readSize, _total - delivered()));
         nFELL100::tArrayWriter<u8> destination(records.data(), count * _recordBytes);
         tStatus2 readStatus;
         const u32 got =
@@ -344,47 +346,63 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
             ++_overwrites;
             reference = tReadLocation::kReadFromMostRecentSample;
             offset = -static_cast<i32>(std::min<u32>(count, _stream.bufferSizeInSamples / 2));
-            listener.onProgress(delivered, _overwrites);
+            listener.onProgress(delivered(), _overwrites);
             continue;
         }
-        if (got > 0) {
-            const u64 first = after - got;
+        u64 first = after - got;
+        u32 fresh = got;
+        if (started && first < nextSample) {
+            // Resumed at the newest samples, the read went back over some delivered already.
+            const u32 repeated = static_cast<u32>(std::min<u64>(got, nextSample - first));
+            std::memmove(records.data(), records.data() + std::size_t{repeated} * _recordBytes,
+                         std::size_t{got - repeated} * _recordBytes);
+            first += repeated;
+            fresh -= repeated;
+        }
+        if (fresh > 0) {
             if (!started) {
                 started = true;
+                firstSample = first;
                 nextSample = first;
             }
-            if (first > nextSample) {
-                listener.onOverwrite(nextSample, first - nextSample);
-                delivered += first - nextSample;
+            // Past an overwrite, reading resumes at the newest samples: the gap is lost, and
+            // what lies beyond the samples asked for is not delivered.
+            const u64 end = _total == 0 ? ~u64{0} : firstSample + _total;
+            const u64 from = std::min(first, end);
+            if (from > nextSample) {
+                listener.onOverwrite(nextSample, from - nextSample);
+                nextSample = from;
             }
-            if (_raw) {
-                widenRaw(records.data(), got, channels, _device.rawType, values.data());
-            } else {
-                tStatus2 scaleStatus;
-                _strategy->setDestination(values.data());
-                _strategy->scaleSamples(count, 0, got, {records.data()}, {_recordBytes},
-                                        scaleStatus);
-                if (scaleStatus.isFatal()) {
-                    what = "scaling";
-                    status = scaleStatus;
-                    return false;
+            const u32 kept = static_cast<u32>(std::min<u64>(fresh, end - from));
+            if (kept > 0) {
+                if (_raw) {
+                    widenRaw(records.data(), kept, channels, _device.rawType, values.data());
+                } else {
+                    tStatus2 scaleStatus;
+                    _strategy->setDestination(values.data());
+                    _strategy->scaleSamples(count, 0, kept, {records.data()}, {_recordBytes},
+                                            scaleStatus);
+                    if (scaleStatus.isFatal()) {
+                        what = "scaling";
+                        status = scaleStatus;
+                        return false;
+                    }
                 }
+                tSampleBlock block;
+                block.firstSample = first;
+                block.count = kept;
+                block.channelCount = channels;
+                block.firstTime = (static_cast<f64>(first) - timeZero) * period;
+                block.samplePeriod = period;
+                block.rawRecords = records.data();
+                block.recordBytes = _recordBytes;
+                block.values = &values;
+                block.raw = _raw;
+                listener.onBlock(block);
+                nextSample = first + kept;
             }
-            tSampleBlock block;
-            block.firstSample = first;
-            block.count = got;
-            block.channelCount = channels;
-            block.firstTime = (static_cast<f64>(first) - timeZero) * period;
-            block.samplePeriod = period;
-            block.rawRecords = records.data();
-            block.recordBytes = _recordBytes;
-            block.values = &values;
-            block.raw = _raw;
-            listener.onBlock(block);
-            nextSample = first + got;
-            delivered += got;
         }
-        listener.onProgress(delivered, _overwrites);
+        listener.onProgress(delivered(), _overwrites);
         if (readStatus.isFatal()) {
             what = "read at sample " + std::to_string(nextSample);
             status = readStatus;

@@ -13,7 +13,7 @@ void tCsvSampleWriter::_writeHeader(std::FILE* file, u32 channelCount, bool raw)
 void tCsvSampleWriter::_writeBlock(std::FILE* file, const tSampleBlock& block)
 {
     for (u32 r = 0; r < block.count; ++r) {
-        std::fprintf(file, "%llu,%.9g", static_cast<unsigned long long>(block.firstSample + r),
+        std::fprintf(file, "%llu,%.9g", static_cast<unsigned long long>(block.firstSample) + r,
                      block.timeOf(r));
         for (u32 c = 0; c < block.channelCount; ++c)
             std::fprintf(file, block.raw ? ",%.17g" : ",%.9g", block.value(r, c));

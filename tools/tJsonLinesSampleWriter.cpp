@@ -10,7 +10,7 @@ void tJsonLinesSampleWriter::_writeBlock(std::FILE* file, const tSampleBlock& bl
 {
     for (u32 r = 0; r < block.count; ++r) {
         std::fprintf(file, "{\"sample\":%llu,\"time\":%.9g,\"values\":[",
-                     static_cast<unsigned long long>(block.firstSample + r), block.timeOf(r));
+                     static_cast<unsigned long long>(block.firstSample) + r, block.timeOf(r));
         for (u32 c = 0; c < block.channelCount; ++c) {
             const f64 value = block.value(r, c);
             if (c > 0)

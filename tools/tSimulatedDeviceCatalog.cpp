@@ -3,7 +3,6 @@
 #include "sim/tSamplePattern.h"
 #include "tarn/streams/tDataType.h"
 
-using nTARN100::tDataType;
 using nTARNSIM100::tSamplePattern;
 
 namespace {

@@ -58,8 +58,10 @@ void tSvgPlot::add(const tSampleBlock& block)
 void tSvgPlot::_thin()
 {
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < _points.size(); i += 2)
-        _points[kept++] = std::move(_points[i]);
+    for (std::size_t i = 0; i < _points.size(); i += 2, ++kept) {
+        if (kept != i) // a vector moved onto itself is left empty
+            _points[kept] = std::move(_points[i]);
+    }
     _points.resize(kept);
     _step *= 2;
 }

@@ -101,7 +101,7 @@ void acquire(const tAcquisitionOptions& options, tCommandContext& context)
     if (!options.output.empty()) {
         writer = writerFor(format);
         if (!writer->open(options.output, device.channelCount, options.raw, why)) {
-            context.fail("acquire: " + why, 0);
+            context.fail("acquire: " + why);
             return;
         }
     }
@@ -133,7 +133,7 @@ void acquire(const tAcquisitionOptions& options, tCommandContext& context)
     if (!read)
         context.fail("acquire: " + what, status.getCode());
     else if (!written)
-        context.fail("acquire: " + why, 0);
+        context.fail("acquire: " + why);
 }
 
 } // namespace

@@ -42,6 +42,12 @@ void tCommandContext::fail(const std::string& what, i32 status)
     exitCode = kExitFailure;
 }
 
+void tCommandContext::fail(const std::string& message)
+{
+    std::fprintf(stderr, "tarn: %s\n", message.c_str());
+    exitCode = kExitFailure;
+}
+
 void tCommandContext::usageError(const std::string& message)
 {
     std::fprintf(stderr, "tarn: %s\n", message.c_str());

@@ -31,6 +31,9 @@ public:
     // Prints "tarn: <what>: <status text>" on standard error and sets the exit code to
     // kExitFailure.
     void fail(const std::string& what, i32 status);
+    // Prints "tarn: <message>" (a failure without a status, such as a file the system refused)
+    // and sets the exit code to kExitFailure.
+    void fail(const std::string& message);
     // Prints "tarn: <message>" on standard error and sets the exit code to kExitUsage.
     void usageError(const std::string& message);
 
