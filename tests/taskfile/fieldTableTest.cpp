@@ -13,6 +13,7 @@
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
+#include "taskfile/tTaskFile.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,24 @@ TEST(FieldTableTest, AClassWithoutItsOwnTableHasNone)
     tFieldValues::write(settings, nGILL100::tPrimitiveSettings::kFieldTable,
                         {tFieldValue::ofUnsigned(nBECK100::tFieldKind::kU32, 5)}, code);
     EXPECT_EQ(code, kStatusFieldTableMismatch);
+
+    // Task files refuse the class by name, either way.
+    tStatus2 status;
+    nGILL100::tTask task(status);
+    std::string message;
+    tTaskFile::fromJson(R"({"primitives": [{"class": "nTaskFileTest::tUntabledSettings",
+                            "supervisor": "s"}]})",
+                        "untabled.json", task, message, status);
+    EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
+    EXPECT_EQ(message, "untabled.json: primitives[0] (nTaskFileTest::tUntabledSettings): the "
+                       "class has no field table");
+    status.clear();
+    task.addPrimitive(settings, "s", status);
+    ASSERT_TRUE(status.isSuccess());
+    EXPECT_EQ(tTaskFile::toJson(task, "task", message, status), "");
+    EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
+    EXPECT_NE(message.find("primitives[0] (nTaskFileTest::tUntabledSettings)"), std::string::npos)
+        << message;
     tUntabledSettings::___myClassImplementation.destroy();
 }
 

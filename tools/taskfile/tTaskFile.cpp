@@ -204,9 +204,22 @@ bool valueFromJson(const tJson& json, tFieldKind kind, tFieldValue& value, tFail
         return true;
     }
     if (isIntegerKind(kind)) {
+        const tIntegerRange range = integerRange(kind);
+        if (json.is_number_float()) {
+            // A whole number beyond the kind's range (the parser holds those beyond 64 bits as
+            // doubles) is out of range; within it, a fraction or exponent is no integer.
+            constexpr f64 kTwoTo64 = 18446744073709551616.0;
+            const f64 number = json.get<f64>();
+            if (std::floor(number) == number &&
+                (number >= kTwoTo64 || number < static_cast<f64>(range.minimum) ||
+                 number > static_cast<f64>(range.maximum))) {
+                failure = {kStatusTaskFileOutOfRange, json.dump() + " is beyond the range of " +
+                                                          expected + ", " + rangeText(range)};
+                return false;
+            }
+        }
         if (!json.is_number_integer())
             return wrongType("an integer");
-        const tIntegerRange range = integerRange(kind);
         bool inRange = false;
         if (json.is_number_unsigned()) {
             const u64 number = json.get<u64>();
@@ -597,7 +610,9 @@ void tTaskFile::fromJson(const std::string& text, const std::string& sourceName,
     } catch (const std::bad_alloc&) {
         report({kStatusOutOfMemory, "out of memory"}, sourceName, message, status);
     } catch (const tJson::exception& error) {
-        report({kStatusTaskFileMalformed, error.what()}, sourceName, message, status);
+        // The parser also throws for what it cannot hold, such as a number beyond any double.
+        report({kStatusTaskFileMalformed, std::string("not well-formed JSON: ") + error.what()},
+               sourceName, message, status);
     }
 }
 
