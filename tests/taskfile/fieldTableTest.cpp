@@ -183,11 +183,17 @@ class tUntabledSettings : public nGILL100::tPrimitiveSettings
 public:
     static constexpr const char* kClassName = "nTaskFileTest::tUntabledSettings";
 
+    // A new object of the class, made through the broker so that the task deletes it through
+    // the class, with this one's values.
     nBECK100::iCloneable* clone(i32& status) const override
     {
-        if (status < 0)
+        auto* copy =
+            nBECK100::identityCast<tUntabledSettings>(staticGetClass(status).newInstance(status));
+        if (copy == nullptr)
             return nullptr;
-        return new tUntabledSettings(*this);
+        copy->setRuntimePrimitiveID(getRuntimePrimitiveID());
+        copy->extra = extra;
+        return copy;
     }
     void writeExternal(nBECK100::iObjectWriter& writer, i32& status) const override
     {
@@ -230,22 +236,25 @@ TEST(FieldTableTest, AClassWithoutItsOwnTableHasNone)
     EXPECT_EQ(code, kStatusFieldTableMismatch);
 
     // Task files refuse the class by name, either way.
-    tStatus2 status;
-    nGILL100::tTask task(status);
-    std::string message;
-    tTaskFile::fromJson(R"({"primitives": [{"class": "nTaskFileTest::tUntabledSettings",
-                            "supervisor": "s"}]})",
-                        "untabled.json", task, message, status);
-    EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
-    EXPECT_EQ(message, "untabled.json: primitives[0] (nTaskFileTest::tUntabledSettings): the "
-                       "class has no field table");
-    status.clear();
-    task.addPrimitive(settings, "s", status);
-    ASSERT_TRUE(status.isSuccess());
-    EXPECT_EQ(tTaskFile::toJson(task, "task", message, status), "");
-    EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
-    EXPECT_NE(message.find("primitives[0] (nTaskFileTest::tUntabledSettings)"), std::string::npos)
-        << message;
+    {
+        tStatus2 status;
+        nGILL100::tTask task(status);
+        std::string message;
+        tTaskFile::fromJson(R"({"primitives": [{"class": "nTaskFileTest::tUntabledSettings",
+                                "supervisor": "s"}]})",
+                            "untabled.json", task, message, status);
+        EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
+        EXPECT_EQ(message, "untabled.json: primitives[0] (nTaskFileTest::tUntabledSettings): the "
+                           "class has no field table");
+        status.clear();
+        task.addPrimitive(settings, "s", status);
+        ASSERT_TRUE(status.isSuccess());
+        EXPECT_EQ(tTaskFile::toJson(task, "task", message, status), "");
+        EXPECT_EQ(status.getCode(), kStatusNoFieldTable);
+        EXPECT_NE(message.find("primitives[0] (nTaskFileTest::tUntabledSettings)"),
+                  std::string::npos)
+            << message;
+    }
     tUntabledSettings::___myClassImplementation.destroy();
 }
 
