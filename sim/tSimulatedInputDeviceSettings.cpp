@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "beck/tFieldTable.h"
 #include "moss/tStatus2.h"
 
 #include <algorithm>
@@ -11,6 +12,36 @@
 namespace nTARNSIM100 {
 
 NBECK_DEFINE_BROKER_CLASS(tSimulatedInputDeviceSettings);
+
+// The stored fields of this class after those of its base, in the order writeExternal stores them.
+constexpr ::nBECK100::tField kSimulatedInputDeviceSettingsFields[] = {
+    {"channelCount", ::nBECK100::tFieldKind::kU32},
+    {"rawType", ::nBECK100::tFieldKind::kU32},
+    {"pattern", ::nBECK100::tFieldKind::kU32},
+    {"amplitude", ::nBECK100::tFieldKind::kF64},
+    {"frequency", ::nBECK100::tFieldKind::kF64},
+    {"seed", ::nBECK100::tFieldKind::kU32},
+    {"sampleRate", ::nBECK100::tFieldKind::kF64},
+    {"freeRunning", ::nBECK100::tFieldKind::kU32},
+    {"samplesPerPublication", ::nBECK100::tFieldKind::kU32},
+    {"continuous", ::nBECK100::tFieldKind::kU32},
+    {"sampleCount", ::nBECK100::tFieldKind::kU64},
+    {"pretriggerSampleCount", ::nBECK100::tFieldKind::kU32},
+    {"triggerSample", ::nBECK100::tFieldKind::kU64},
+    {"finalStatus", ::nBECK100::tFieldKind::kI32},
+    {"failAtSample", ::nBECK100::tFieldKind::kU64},
+    {"failStatus", ::nBECK100::tFieldKind::kI32},
+    {"stallAtSample", ::nBECK100::tFieldKind::kU64},
+    {"triggerNever", ::nBECK100::tFieldKind::kU32},
+    {"releaseLingerMilliseconds", ::nBECK100::tFieldKind::kU32},
+    {"refreshDispatcherName", ::nBECK100::tFieldKind::kString},
+    {"publishOnRefreshOnly", ::nBECK100::tFieldKind::kU32},
+    {"streamPrimitiveID", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tSimulatedInputDeviceSettings::kFieldTable = {
+    &tSimulatedInputDeviceSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
+    kSimulatedInputDeviceSettingsFields,
+    sizeof kSimulatedInputDeviceSettingsFields / sizeof kSimulatedInputDeviceSettingsFields[0]};
 
 tSimulatedInputDeviceSettings::tSimulatedInputDeviceSettings(
     const tSimulatedInputDeviceSettings& other) noexcept

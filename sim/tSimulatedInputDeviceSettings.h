@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "sim/simExport.h"
 #include "sim/simStatus.h"
@@ -21,6 +22,9 @@ class TARN_SIM_EXPORT tSimulatedInputDeviceSettings : public ::nGILL100::tPrimit
     NBECK_CONCRETE_BROKER_CLASS(tSimulatedInputDeviceSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr const char* kClassName = "nTARNSIM100::tSimulatedInputDeviceSettings";
     static constexpr const char* kSupervisorClassName =
         "nTARNSIM100::tSimulatedInputDeviceSupervisor";

@@ -3,9 +3,11 @@
 // command line could not be used (what was wrong printed, with where to find help).
 #include "commands/acquireCommand.h"
 #include "commands/classesCommand.h"
+#include "commands/convertCommand.h"
 #include "commands/devicesCommand.h"
 #include "commands/helpCommand.h"
 #include "commands/inspectCommand.h"
+#include "commands/runCommand.h"
 #include "commands/tCommandContext.h"
 #include "commands/versionCommand.h"
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
     addVersionCommand(app, context);
     addClassesCommand(app, context);
     addInspectCommand(app, context);
+    addRunCommand(app, context);
+    addConvertCommand(app, context);
     addDevicesCommand(app, context);
     addAcquireCommand(app, context);
     addHelpCommand(app, context);

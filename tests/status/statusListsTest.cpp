@@ -8,6 +8,8 @@
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "tarn/frame/libraryVersion.h"
 #include "tarn/frame/tStatusCode.h"
+#include "taskfile/tTaskFile.h"
+#include "taskfile/taskFileStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@ std::vector<tListedCode> allListedCodes()
 #define TARN_ADD_FELL(name, code, message) TARN_LISTED("fell")(#name, code, message);
 #define TARN_ADD_TARN(name, code, message) TARN_LISTED("tarn")(#name, code, message);
 #define TARN_ADD_SIM(name, code, message) TARN_LISTED("tarnsim")(#name, code, message);
+#define TARN_ADD_TASKFILE(name, code, message) TARN_LISTED("tarntaskfile")(#name, code, message);
     TARN_WOLD_STATUS_LIST(TARN_ADD_WOLD)
     TARN_BECK_STATUS_LIST(TARN_ADD_BECK)
     TARN_CAIRN_STATUS_LIST(TARN_ADD_CAIRN)
@@ -47,16 +50,20 @@ std::vector<tListedCode> allListedCodes()
     TARN_FELL_STATUS_LIST(TARN_ADD_FELL)
     TARN_LIBRARY_STATUS_LIST(TARN_ADD_TARN)
     TARN_SIM_STATUS_LIST(TARN_ADD_SIM)
+    TARN_TASKFILE_STATUS_LIST(TARN_ADD_TASKFILE)
     return rows;
 }
 
-// Keeps the library and the simulated partners loaded, so their registrations are in place.
+// Keeps the library, the simulated partners and the task-file reader loaded, so their registrations
+// are in place.
 void touchLibraries()
 {
     i32 status = 0;
     (void)nTARN100::getCurrentVersion(status);
     nTARNSIM100::tSimulatedInputDeviceSettings settings;
     (void)settings;
+    // The task-file library registers its messages with the object that reads task files.
+    (void)tTaskFile::formatOfPath("task.json");
 }
 
 TEST(StatusLists, OneNameAndOneValueEachAndAMessageForEveryCode)

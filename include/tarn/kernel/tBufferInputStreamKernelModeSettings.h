@@ -4,6 +4,7 @@
 
 #include "beck/classIdentity.h"
 #include "beck/iCloneable.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "moss/tStatus2.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 namespace nBECK100 {
+
 class iObjectReader;
 class iObjectWriter;
 } // namespace nBECK100
@@ -29,6 +31,9 @@ class TARN_EXPORT tBufferInputStreamKernelModeSettings : public ::nGILL100::tPri
     NBECK_CONCRETE_BROKER_CLASS(tBufferInputStreamKernelModeSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr const char* kSupervisorClassName =
         "nTARN100::tBufferInputStreamKernelModeSupervisor";
 

@@ -4,6 +4,7 @@
 
 #include "beck/classIdentity.h"
 #include "beck/iCloneable.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -23,6 +24,9 @@ class TARN_EXPORT tBufferOutputStreamUserModeSettings : public tBufferStreamUser
     NBECK_CONCRETE_BROKER_CLASS(tBufferOutputStreamUserModeSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr const char* kSupervisorClassName =
         "nTARN100::tBufferOutputStreamUserModeSupervisor";
 

@@ -2,6 +2,7 @@
 // or drains the buffer, and the values passed through to it.
 #pragma once
 
+#include "beck/tFieldTable.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -10,6 +11,7 @@
 #include <string>
 
 namespace nBECK100 {
+
 class iObjectReader;
 class iObjectWriter;
 } // namespace nBECK100
@@ -23,6 +25,9 @@ namespace nTARN100 {
 class TARN_EXPORT tBufferStreamUserModeSettings : public ::nGILL100::tPrimitiveSettings
 {
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr u32 kNoPrimitiveID = 0xFFFFFFFFu;
 
     tBufferStreamUserModeSettings() noexcept;

@@ -31,6 +31,10 @@
     X(kStatusStreamFileMissing, -88321, "The stored file does not exist.")                         \
     X(kStatusStreamNotRegularFile, -88322, "The path does not name a regular file.")               \
     X(kStatusStreamFileDamaged, -88323,                                                            \
-      "The stored file is damaged: its length or checksum does not match its contents.")
+      "The stored file is damaged: its length or checksum does not match its contents.")           \
+    X(kStatusNoFieldTable, -88324,                                                                 \
+      "The class has no field table: its stored fields have no names.")                            \
+    X(kStatusFieldTableMismatch, -88325,                                                           \
+      "The class's field table does not match the values its stored form holds.")
 
 TARN_BECK_STATUS_LIST(TARN_STATUS_CONSTANT)

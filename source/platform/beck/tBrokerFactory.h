@@ -3,6 +3,7 @@
 
 #include "beck/beckStatus.h"
 #include "beck/tClassImplementation.h"
+#include "beck/tFieldTable.h"
 #include "beck/tObject.h"
 #include "moss/tStatus2.h"
 
@@ -43,12 +44,25 @@ inline void abstractDeleter(tObject* /*object*/, i32& status) noexcept
     status = tStatus2::mergeCodes(status, kStatusAbstractClass);
 }
 
+// Attaches C's own field table (tFieldTable.h), when it declares one, to its registration.
+template <class C>
+void attachFieldTable() noexcept
+{
+    if constexpr (requires { C::kFieldTable.classID; }) {
+        if (C::kFieldTable.classID == &C::___classID)
+            C::___myClassImplementation.setFieldTable(&C::kFieldTable);
+    }
+}
+
 // library: the component the class belongs to, whose class values then hold it (see tLibrary).
 template <class C>
 i32 registerConcreteClass(const char* name, tLibrary* library) noexcept
 {
-    return C::___myClassImplementation.construct(name, &concreteFactory<C>, &concreteDeleter<C>,
-                                                 &C::___classID, library);
+    const i32 code = C::___myClassImplementation.construct(
+        name, &concreteFactory<C>, &concreteDeleter<C>, &C::___classID, library);
+    if (code >= 0)
+        attachFieldTable<C>();
+    return code;
 }
 
 // A class of no component library: its values hold nothing.
@@ -64,8 +78,10 @@ i32 registerAbstractClass(const char* name, tLibrary* library) noexcept
     const i32 code = C::___myClassImplementation.construct(name, &abstractFactory, &abstractDeleter,
                                                            &C::___classID, library);
     // A refused registration leaves the class as it was, free to register again.
-    if (code >= 0)
+    if (code >= 0) {
         C::___myClassImplementation.setCreatable(false);
+        attachFieldTable<C>();
+    }
     return code;
 }
 

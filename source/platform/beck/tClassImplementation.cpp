@@ -65,6 +65,7 @@ void tClassImplementation::destroy() noexcept
     _classID = nullptr;
     _library = nullptr;
     _creatable = true;
+    _fieldTable = nullptr;
 }
 
 } // namespace nBECK100

@@ -8,6 +8,7 @@ namespace nBECK100 {
 
 class tLibrary;
 class tObject;
+struct tFieldTable;
 
 // An instance is a static object that exists, empty, for the life of its library: the library's
 // load step constructs it (registering the class under its name) and the unload step destroys it
@@ -42,6 +43,9 @@ public:
     // Whether the factory may give objects (false for the refusing factory of an interface).
     bool isCreatable() const noexcept { return _creatable; }
     void setCreatable(bool creatable) noexcept { _creatable = creatable; }
+    // The names and kinds of the class's stored fields (tFieldTable.h); null when it has none.
+    const tFieldTable* getFieldTable() const noexcept { return _fieldTable; }
+    void setFieldTable(const tFieldTable* table) noexcept { _fieldTable = table; }
 
     static constexpr u32 kMaximumNameLength = 255;
 
@@ -52,6 +56,7 @@ private:
     const void* _classID = nullptr;
     tLibrary* _library = nullptr;
     bool _creatable = true;
+    const tFieldTable* _fieldTable = nullptr;
 };
 
 } // namespace nBECK100

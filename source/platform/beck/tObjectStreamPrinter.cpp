@@ -2,6 +2,8 @@
 // contents are walked as a nested sequence of values bounded by its content length.
 #include "beck/tObjectStreamPrinter.h"
 
+#include "beck/tFieldTable.h"
+
 #include "beck/beckStatus.h"
 #include "beck/tObjectStreamCursor.h"
 #include "beck/tObjectStreamFormat.h"
@@ -65,13 +67,14 @@ class tWalk
 public:
     using tSink = bool (*)(void* context, const std::string& line, i32& status);
 
-    tWalk(const u8* data, std::size_t size, tSink sink, void* context) noexcept
+    tWalk(const u8* data, std::size_t size, tSink sink, void* context, bool named) noexcept
         : _cursor(data, size), _size(size), _version(tFormat::kVersion), _sink(sink),
-          _context(context)
+          _context(context), _named(named)
     {}
-    tWalk(iObjectStreamSource& source, std::size_t size, u16 version, tSink sink,
-          void* context) noexcept
-        : _cursor(source, size), _size(size), _version(version), _sink(sink), _context(context)
+    tWalk(iObjectStreamSource& source, std::size_t size, u16 version, tSink sink, void* context,
+          bool named) noexcept
+        : _cursor(source, size), _size(size), _version(version), _sink(sink), _context(context),
+          _named(named)
     {}
 
     void run(i32& status)
@@ -103,6 +106,7 @@ private:
         u8 tag = 0;
         if (!_cursor.peekTag(tag))
             return _stopAt(start, _endCode(depth), status);
+        _nameField(tag);
         const u8* bytes = nullptr;
         std::string line;
         switch (tag) {
@@ -202,6 +206,10 @@ private:
         // The name is quoted before the next take, which may move the cursor's window.
         std::string line = "object ";
         appendQuoted(line, name, nameLength);
+        const tFieldTable* table =
+            _named ? tFieldTable::forClassName(
+                         std::string(reinterpret_cast<const char*>(name), nameLength).c_str())
+                   : nullptr;
         u64 contentLength = 0;
         if (!_cursor.takeUnsigned(8, contentLength))
             return _stopAt(start, _endCode(depth), status);
@@ -214,8 +222,31 @@ private:
         if (!_emit(depth, line, status))
             return;
         const std::size_t outer = _cursor.pushLimit(contentLength);
+        const tFieldTable* outerTable = _table;
+        const u32 outerIndex = _fieldIndex;
+        _table = table;
+        _fieldIndex = 0;
         _values(depth + 1, status);
+        _table = outerTable;
+        _fieldIndex = outerIndex;
         _cursor.popLimit(outer);
+    }
+
+    // The name of the next value of an object whose class has a field table, as the prefix of
+    // its line. A value of another kind than the table says ends the naming in that object: the
+    // table does not describe what follows.
+    void _nameField(u8 tag)
+    {
+        _prefix.clear();
+        if (_table == nullptr)
+            return;
+        const tField* field = _table->getAt(_fieldIndex++);
+        if (field == nullptr || static_cast<u8>(field->kind) != tag) {
+            _table = nullptr;
+            return;
+        }
+        _prefix = field->name;
+        _prefix += ": ";
     }
 
     // As the reader: inside an object, running past its end means its contents are cut; bytes
@@ -234,6 +265,8 @@ private:
     bool _emit(u32 depth, const std::string& text, i32& status)
     {
         std::string line(2 * static_cast<std::size_t>(depth), ' ');
+        line += _prefix;
+        _prefix.clear();
         line += text;
         return _sink(_context, line, status);
     }
@@ -256,6 +289,10 @@ private:
     u16 _version;
     tSink _sink;
     void* _context;
+    bool _named;
+    const tFieldTable* _table = nullptr; // of the object whose contents are being printed
+    u32 _fieldIndex = 0;
+    std::string _prefix; // the field name of the line being made
 };
 
 bool appendLine(void* context, const std::string& line, i32& /*status*/)
@@ -309,10 +346,10 @@ void tObjectStreamPrinter::_print(tLineSink sink, void* context, i32& status) co
         return;
     try {
         if (_source != nullptr) {
-            tWalk walk(*_source, _size, _version, sink, context);
+            tWalk walk(*_source, _size, _version, sink, context, _named);
             walk.run(status);
         } else {
-            tWalk walk(_data, _size, sink, context);
+            tWalk walk(_data, _size, sink, context, _named);
             walk.run(status);
         }
     } catch (const std::bad_alloc&) {

@@ -37,6 +37,11 @@ public:
     // refuses a line.
     void print(std::FILE* out, i32& status) const noexcept;
 
+    // With names on, each value of an object whose class is registered with a field table
+    // (tFieldTable.h) is preceded by its field's name, as in "sampleRate: f64 1000"; values beyond
+    // the table, or from the first that is of another kind than the table says, are not named.
+    void setFieldNames(bool named) noexcept { _named = named; }
+
     // Strings and class names longer than this are shown cut, with their length.
     static constexpr std::size_t kMaximumShownStringLength = 120;
 
@@ -49,6 +54,7 @@ private:
     std::size_t _size;
     iObjectStreamSource* _source = nullptr;
     u16 _version = 0;
+    bool _named = false;
 };
 
 } // namespace nBECK100

@@ -8,6 +8,13 @@ namespace nGILL100 {
 
 NBECK_DEFINE_BROKER_CLASS(tPrimitiveSettings);
 
+constexpr ::nBECK100::tField kPrimitiveSettingsFields[] = {
+    {"runtimePrimitiveID", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tPrimitiveSettings::kFieldTable = {
+    &tPrimitiveSettings::___classID, nullptr, kPrimitiveSettingsFields,
+    sizeof kPrimitiveSettingsFields / sizeof kPrimitiveSettingsFields[0]};
+
 tPrimitiveSettings& tPrimitiveSettings::operator=(const tPrimitiveSettings& other) noexcept
 {
     _runtimePrimitiveID = other._runtimePrimitiveID;

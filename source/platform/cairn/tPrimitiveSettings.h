@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "wold/base/export.h"
 #include "wold/base/types.h"
@@ -19,6 +20,8 @@ class TARN_PLATFORM_EXPORT tPrimitiveSettings : public virtual iPrimitiveSetting
 public:
     // A primitive that was given no ID.
     static constexpr u32 kDefaultRuntimePrimitiveID = 0;
+    // The names and kinds of the stored fields (tFieldTable.h): the runtime primitive ID.
+    static const ::nBECK100::tFieldTable kFieldTable;
 
     tPrimitiveSettings() noexcept = default;
     // A copy is a new broker object (tObject records no class for it); only the fields travel.

@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "beck/tFieldTable.h"
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
 #include "tarn/frame/tStatusCode.h"
@@ -12,6 +13,29 @@
 namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(tBufferInputStreamUserModeSettings);
+
+// The stored fields of this class after those of its base, in the order writeExternal stores them.
+constexpr ::nBECK100::tField kBufferInputStreamUserModeSettingsFields[] = {
+    {"reservedOption", ::nBECK100::tFieldKind::kU32},
+    {"reservedOptionModified", ::nBECK100::tFieldKind::kU32},
+    {"continuous", ::nBECK100::tFieldKind::kU32},
+    {"continuousModified", ::nBECK100::tFieldKind::kU32},
+    {"overwriteMode", ::nBECK100::tFieldKind::kU32},
+    {"overwriteModeModified", ::nBECK100::tFieldKind::kU32},
+    {"bufferUpdaterMode", ::nBECK100::tFieldKind::kU32},
+    {"bufferUpdaterModeModified", ::nBECK100::tFieldKind::kU32},
+    {"sampleRate", ::nBECK100::tFieldKind::kF64},
+    {"sampleRateModified", ::nBECK100::tFieldKind::kU32},
+    {"sampleCount", ::nBECK100::tFieldKind::kU64},
+    {"sampleCountModified", ::nBECK100::tFieldKind::kU32},
+    {"pretriggerSampleCount", ::nBECK100::tFieldKind::kU32},
+    {"pretriggerSampleCountModified", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tBufferInputStreamUserModeSettings::kFieldTable = {
+    &tBufferInputStreamUserModeSettings::___classID, &tBufferStreamUserModeSettings::kFieldTable,
+    kBufferInputStreamUserModeSettingsFields,
+    sizeof kBufferInputStreamUserModeSettingsFields /
+        sizeof kBufferInputStreamUserModeSettingsFields[0]};
 
 tBufferInputStreamUserModeSettings::tBufferInputStreamUserModeSettings() noexcept = default;
 

@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "beck/tFieldTable.h"
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
 #include "tarn/frame/tStatusCode.h"
@@ -12,6 +13,19 @@
 namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(tBufferOutputStreamKernelModeSettings);
+
+// The stored fields of this class after those of its base, in the order writeExternal stores them.
+constexpr ::nBECK100::tField kBufferOutputStreamKernelModeSettingsFields[] = {
+    {"kernelParameter0", ::nBECK100::tFieldKind::kU32},
+    {"kernelParameter1", ::nBECK100::tFieldKind::kU32},
+    {"kernelParameterName", ::nBECK100::tFieldKind::kString},
+    {"kernelParameter2", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tBufferOutputStreamKernelModeSettings::kFieldTable = {
+    &tBufferOutputStreamKernelModeSettings::___classID,
+    &::nGILL100::tPrimitiveSettings::kFieldTable, kBufferOutputStreamKernelModeSettingsFields,
+    sizeof kBufferOutputStreamKernelModeSettingsFields /
+        sizeof kBufferOutputStreamKernelModeSettingsFields[0]};
 
 tBufferOutputStreamKernelModeSettings::tBufferOutputStreamKernelModeSettings() noexcept = default;
 

@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "beck/tFieldTable.h"
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
 #include "tarn/frame/tStatusCode.h"
@@ -12,6 +13,29 @@
 namespace nTARN100 {
 
 NBECK_DEFINE_BROKER_CLASS(tBufferOutputStreamUserModeSettings);
+
+// The stored fields of this class after those of its base, in the order writeExternal stores them.
+constexpr ::nBECK100::tField kBufferOutputStreamUserModeSettingsFields[] = {
+    {"allowRegeneration", ::nBECK100::tFieldKind::kU32},
+    {"allowRegenerationModified", ::nBECK100::tFieldKind::kU32},
+    {"writeBeforeStartOnly", ::nBECK100::tFieldKind::kU32},
+    {"writeBeforeStartOnlyModified", ::nBECK100::tFieldKind::kU32},
+    {"bufferUpdaterMode", ::nBECK100::tFieldKind::kU32},
+    {"bufferUpdaterModeModified", ::nBECK100::tFieldKind::kU32},
+    {"reservedValue", ::nBECK100::tFieldKind::kU32},
+    {"reservedValueModified", ::nBECK100::tFieldKind::kU32},
+    {"runtimeSampleCounterPrimitiveID", ::nBECK100::tFieldKind::kU32},
+    {"runtimeSampleCounterPrimitiveIDModified", ::nBECK100::tFieldKind::kU32},
+    {"sampleCounterControlCode", ::nBECK100::tFieldKind::kU32},
+    {"sampleCounterControlCodeModified", ::nBECK100::tFieldKind::kU32},
+    {"minimumBytesBeforeStart", ::nBECK100::tFieldKind::kU32},
+    {"minimumBytesBeforeStartModified", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tBufferOutputStreamUserModeSettings::kFieldTable = {
+    &tBufferOutputStreamUserModeSettings::___classID, &tBufferStreamUserModeSettings::kFieldTable,
+    kBufferOutputStreamUserModeSettingsFields,
+    sizeof kBufferOutputStreamUserModeSettingsFields /
+        sizeof kBufferOutputStreamUserModeSettingsFields[0]};
 
 tBufferOutputStreamUserModeSettings::tBufferOutputStreamUserModeSettings() noexcept = default;
 

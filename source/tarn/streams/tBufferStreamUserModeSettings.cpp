@@ -3,10 +3,32 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "beck/tFieldTable.h"
 
 #include <new>
 
 namespace nTARN100 {
+
+// The stored fields of this class after those of its base, in the order writeExternal stores them.
+constexpr ::nBECK100::tField kBufferStreamUserModeSettingsFields[] = {
+    {"runtimeDispatcherPrimitiveID", ::nBECK100::tFieldKind::kU32},
+    {"runtimeDispatcherPrimitiveIDModified", ::nBECK100::tFieldKind::kU32},
+    {"bufferSizeInSamples", ::nBECK100::tFieldKind::kU32},
+    {"bufferSizeInSamplesModified", ::nBECK100::tFieldKind::kU32},
+    {"sampleSizeInBytes", ::nBECK100::tFieldKind::kU32},
+    {"sampleSizeInBytesModified", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherName", ::nBECK100::tFieldKind::kString},
+    {"dispatcherNameModified", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgumentsEnabled", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgumentsEnabledModified", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgument0", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgument0Modified", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgument1", ::nBECK100::tFieldKind::kU32},
+    {"dispatcherArgument1Modified", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tBufferStreamUserModeSettings::kFieldTable = {
+    nullptr, &::nGILL100::tPrimitiveSettings::kFieldTable, kBufferStreamUserModeSettingsFields,
+    sizeof kBufferStreamUserModeSettingsFields / sizeof kBufferStreamUserModeSettingsFields[0]};
 
 tBufferStreamUserModeSettings::tBufferStreamUserModeSettings() noexcept = default;
 
