@@ -4,9 +4,9 @@
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
 #include "moss/tStatus2.h"
+#include "sim/cloneSimulatedSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace nTARNSIM100 {
 
@@ -60,19 +60,9 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
 
 ::nBECK100::iCloneable* tSimulatedInputDeviceSettings::clone(i32& status) const
 {
-    if (status < 0)
+    tSimulatedInputDeviceSettings* copy = cloneSimulatedSettings(*this, status);
+    if (copy == nullptr)
         return nullptr;
-    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy = nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
-    if (copy == nullptr) {
-        if (object != nullptr) {
-            i32 local = 0;
-            object->getClass(local).deleteInstance(object, local);
-        }
-        status = tStatus2::mergeCodes(status, kStatusWrongClass);
-        return nullptr;
-    }
-    *copy = *this;
     if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
         status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     return copy;
@@ -144,13 +134,9 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
 bool tSimulatedInputDeviceSettings::isProducible(const char** whyNot) const noexcept
 {
     const char* fault = nullptr;
-    // Written so that NaN fails every comparison.
-    if (!(sampleRate >= kMinimumSampleRate && sampleRate <= kMaximumSampleRate))
-        fault = "sampleRate";
-    else if (!std::isfinite(frequency))
-        fault = "frequency";
-    else if (!(amplitude >= -1.0 && amplitude <= 1.0))
-        fault = "amplitude";
+    if (const char* signal =
+            tSimulatedSignalLimits::findSignalFault(sampleRate, frequency, amplitude))
+        fault = signal;
     else if (continuous == 0 && sampleCount >= kNever)
         fault = "sampleCount";
     else if (continuous == 0 && pretriggerSampleCount > sampleCount)
