@@ -5,9 +5,9 @@
 #include "beck/iObjectWriter.h"
 #include "beck/tFieldTable.h"
 #include "moss/tStatus2.h"
+#include "sim/cloneSimulatedSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace nTARNSIM100 {
 
@@ -91,19 +91,9 @@ tSimulatedInputDeviceSettings::~tSimulatedInputDeviceSettings() = default;
 
 ::nBECK100::iCloneable* tSimulatedInputDeviceSettings::clone(i32& status) const
 {
-    if (status < 0)
+    tSimulatedInputDeviceSettings* copy = cloneSimulatedSettings(*this, status);
+    if (copy == nullptr)
         return nullptr;
-    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy = nBECK100::identityCast<tSimulatedInputDeviceSettings>(object);
-    if (copy == nullptr) {
-        if (object != nullptr) {
-            i32 local = 0;
-            object->getClass(local).deleteInstance(object, local);
-        }
-        status = tStatus2::mergeCodes(status, kStatusWrongClass);
-        return nullptr;
-    }
-    *copy = *this;
     if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
         status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     return copy;
@@ -175,13 +165,9 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
 bool tSimulatedInputDeviceSettings::isProducible(const char** whyNot) const noexcept
 {
     const char* fault = nullptr;
-    // Written so that NaN fails every comparison.
-    if (!(sampleRate >= kMinimumSampleRate && sampleRate <= kMaximumSampleRate))
-        fault = "sampleRate";
-    else if (!std::isfinite(frequency))
-        fault = "frequency";
-    else if (!(amplitude >= -1.0 && amplitude <= 1.0))
-        fault = "amplitude";
+    if (const char* signal =
+            tSimulatedSignalLimits::findSignalFault(sampleRate, frequency, amplitude))
+        fault = signal;
     else if (continuous == 0 && sampleCount >= kNever)
         fault = "sampleCount";
     else if (continuous == 0 && pretriggerSampleCount > sampleCount)

@@ -7,6 +7,7 @@
 #include "sim/simExport.h"
 #include "sim/simStatus.h"
 #include "sim/tSamplePattern.h"
+#include "sim/tSimulatedSignalLimits.h"
 #include "wold/base/types.h"
 
 #include <string>
@@ -30,10 +31,9 @@ public:
         "nTARNSIM100::tSimulatedInputDeviceSupervisor";
     static constexpr u64 kNever = ~u64{0};
     static constexpr u32 kNoPrimitiveID = 0xFFFFFFFFu;
-    // The sample rates the device can pace: every sample time and publication size it derives
-    // from them stays far inside the clock's and the counters' ranges.
-    static constexpr f64 kMinimumSampleRate = 1e-3;
-    static constexpr f64 kMaximumSampleRate = 1e9;
+    // The sample rates the device can pace (tSimulatedSignalLimits).
+    static constexpr f64 kMinimumSampleRate = tSimulatedSignalLimits::kMinimumSampleRate;
+    static constexpr f64 kMaximumSampleRate = tSimulatedSignalLimits::kMaximumSampleRate;
 
     // Whether the device can produce what these settings ask for: a sample rate within
     // [kMinimumSampleRate, kMaximumSampleRate] (free running or not, since the patterns use it),

@@ -4,8 +4,7 @@
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
 #include "moss/tStatus2.h"
-
-#include <cmath>
+#include "sim/cloneSimulatedSettings.h"
 
 namespace nTARNSIM100 {
 
@@ -57,19 +56,9 @@ tSimulatedOutputDeviceSettings::~tSimulatedOutputDeviceSettings() = default;
 
 ::nBECK100::iCloneable* tSimulatedOutputDeviceSettings::clone(i32& status) const
 {
-    if (status < 0)
+    tSimulatedOutputDeviceSettings* copy = cloneSimulatedSettings(*this, status);
+    if (copy == nullptr)
         return nullptr;
-    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy = nBECK100::identityCast<tSimulatedOutputDeviceSettings>(object);
-    if (copy == nullptr) {
-        if (object != nullptr) {
-            i32 local = 0;
-            object->getClass(local).deleteInstance(object, local);
-        }
-        status = tStatus2::mergeCodes(status, kStatusWrongClass);
-        return nullptr;
-    }
-    *copy = *this;
     if (copy->refreshDispatcherName.size() != refreshDispatcherName.size())
         status = tStatus2::mergeCodes(status, kStatusOutOfMemory);
     return copy;
@@ -137,13 +126,9 @@ void tSimulatedOutputDeviceSettings::readExternal(::nBECK100::iObjectReader& rea
 bool tSimulatedOutputDeviceSettings::isProducible(const char** whyNot) const noexcept
 {
     const char* fault = nullptr;
-    // Written so that NaN fails every comparison.
-    if (!(sampleRate >= kMinimumSampleRate && sampleRate <= kMaximumSampleRate))
-        fault = "sampleRate";
-    else if (!std::isfinite(frequency))
-        fault = "frequency";
-    else if (!(amplitude >= -1.0 && amplitude <= 1.0))
-        fault = "amplitude";
+    if (const char* signal =
+            tSimulatedSignalLimits::findSignalFault(sampleRate, frequency, amplitude))
+        fault = signal;
     else if (const char* record = tSamplePattern::findInvalidField(rawType, channelCount, pattern))
         fault = record;
     else if (continuous == 0 && sampleCount >= kNever)

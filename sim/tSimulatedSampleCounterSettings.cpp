@@ -4,6 +4,7 @@
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
 #include "moss/tStatus2.h"
+#include "sim/cloneSimulatedSettings.h"
 #include "sim/simStatus.h"
 
 namespace nTARNSIM100 {
@@ -37,20 +38,7 @@ tSimulatedSampleCounterSettings::~tSimulatedSampleCounterSettings() = default;
 
 ::nBECK100::iCloneable* tSimulatedSampleCounterSettings::clone(i32& status) const
 {
-    if (status < 0)
-        return nullptr;
-    ::nBECK100::tObject* object = staticGetClass(status).newInstance(status);
-    auto* copy = nBECK100::identityCast<tSimulatedSampleCounterSettings>(object);
-    if (copy == nullptr) {
-        if (object != nullptr) {
-            i32 local = 0;
-            object->getClass(local).deleteInstance(object, local);
-        }
-        status = tStatus2::mergeCodes(status, kStatusWrongClass);
-        return nullptr;
-    }
-    *copy = *this;
-    return copy;
+    return cloneSimulatedSettings(*this, status);
 }
 
 void tSimulatedSampleCounterSettings::writeExternal(::nBECK100::iObjectWriter& writer,

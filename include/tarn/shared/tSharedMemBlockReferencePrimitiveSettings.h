@@ -4,31 +4,23 @@
 
 #include "beck/classIdentity.h"
 #include "cairn/iPrimitiveSettings.h"
-#include "cairn/tPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
+#include "tarn/shared/tFixedFieldPrimitiveSettings.h"
 #include "wold/base/types.h"
-
-#include <string>
-
-namespace nBECK100 {
-class iObjectReader;
-class iObjectWriter;
-} // namespace nBECK100
 
 namespace nTARN100 {
 
 // A broker class, created by its name "nTARN100::tSharedMemBlockReferencePrimitiveSettings". The
 // runtime primitive ID defaults to 0xFFFFFFFF ("none"). Stored form, u32 each and no version word:
-// runtimePrimitiveID, runtimeKernelPrimitiveID, size.
-class TARN_EXPORT tSharedMemBlockReferencePrimitiveSettings : public ::nGILL100::tPrimitiveSettings
+// runtimePrimitiveID, runtimeKernelPrimitiveID, size. The other primitives it names:
+// runtimeKernelPrimitiveID.
+class TARN_EXPORT tSharedMemBlockReferencePrimitiveSettings : public tFixedFieldPrimitiveSettings
 {
-    NBECK_IDENTITY(tSharedMemBlockReferencePrimitiveSettings, ::nGILL100::tPrimitiveSettings)
+    NBECK_IDENTITY(tSharedMemBlockReferencePrimitiveSettings, tFixedFieldPrimitiveSettings)
     NBECK_CONCRETE_BROKER_CLASS(tSharedMemBlockReferencePrimitiveSettings)
 
 public:
-    static constexpr u32 kNoPrimitive = 0xFFFFFFFFu;
-
     tSharedMemBlockReferencePrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
     tSharedMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID,
@@ -39,11 +31,7 @@ public:
     operator=(const tSharedMemBlockReferencePrimitiveSettings& other) noexcept;
     ~tSharedMemBlockReferencePrimitiveSettings() override;
 
-    using ::nGILL100::tPrimitiveSettings::getRuntimePrimitiveID;
-    using ::nGILL100::tPrimitiveSettings::setRuntimePrimitiveID;
     // Setters store only when the status holds no error; getters ignore it.
-    virtual void setRuntimePrimitiveID(u32 value, tStatus2& status) noexcept;
-    virtual u32 getRuntimePrimitiveID(tStatus2& status) const noexcept;
     // runtime ID of the twin on the other side.
     virtual void setRuntimeKernelPrimitiveID(u32 value, tStatus2& status) noexcept;
     virtual u32 getRuntimeKernelPrimitiveID(tStatus2& status) const noexcept;
@@ -51,9 +39,6 @@ public:
     virtual void setSize(u32 value, tStatus2& status) noexcept;
     virtual u32 getSize(tStatus2& status) const noexcept;
 
-    // The class name of the supervisor that serves these settings, a new string on every call;
-    // empty with -50352 when the string cannot get its memory.
-    virtual std::string getSupervisorClassName(tStatus2& status) const noexcept;
     // A clone seen as this class: null when the status held an error or the clone failed.
     virtual tSharedMemBlockReferencePrimitiveSettings*
     cloneSettings(tStatus2& status) const noexcept;
@@ -64,19 +49,12 @@ public:
     easyClone(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
 
     ::nBECK100::iCloneable* clone(i32& status) const override;
-    void writeExternal(::nBECK100::iObjectWriter& writer, i32& status) const override;
-    // Nothing when the status is negative on entry; takes the values over only when every read
-    // succeeded.
-    void readExternal(::nBECK100::iObjectReader& reader, i32& status) override;
-
-    // The IDs of the other primitives these settings name (IDs of 0xFFFFFFFF name none).
-    u32 getPrimitiveReferenceCount() const noexcept override;
-    bool getPrimitiveReference(u32 index, u32& runtimePrimitiveID,
-                               const char*& settingName) const noexcept override;
 
 private:
-    u32 _runtimeKernelPrimitiveID = kNoPrimitive;
-    u32 _size = 0;
+    enum tField : u32 {
+        kFieldRuntimeKernelPrimitiveID = 0,
+        kFieldSize = 1,
+    };
 };
 
 } // namespace nTARN100
