@@ -10,6 +10,33 @@ namespace nTARNSIM100 {
 
 NBECK_DEFINE_BROKER_CLASS(tSimulatedOutputDeviceSettings);
 
+constexpr ::nBECK100::tField kSimulatedOutputDeviceSettingsFields[] = {
+    {"channelCount", ::nBECK100::tFieldKind::kU32},
+    {"rawType", ::nBECK100::tFieldKind::kU32},
+    {"pattern", ::nBECK100::tFieldKind::kU32},
+    {"amplitude", ::nBECK100::tFieldKind::kF64},
+    {"frequency", ::nBECK100::tFieldKind::kF64},
+    {"seed", ::nBECK100::tFieldKind::kU32},
+    {"verifyRecords", ::nBECK100::tFieldKind::kU32},
+    {"sampleRate", ::nBECK100::tFieldKind::kF64},
+    {"freeRunning", ::nBECK100::tFieldKind::kU32},
+    {"samplesPerConsumption", ::nBECK100::tFieldKind::kU32},
+    {"continuous", ::nBECK100::tFieldKind::kU32},
+    {"sampleCount", ::nBECK100::tFieldKind::kU64},
+    {"finalStatus", ::nBECK100::tFieldKind::kI32},
+    {"failAtSample", ::nBECK100::tFieldKind::kU64},
+    {"failStatus", ::nBECK100::tFieldKind::kI32},
+    {"stallAtSample", ::nBECK100::tFieldKind::kU64},
+    {"releaseLingerMilliseconds", ::nBECK100::tFieldKind::kU32},
+    {"refreshDispatcherName", ::nBECK100::tFieldKind::kString},
+    {"publishOnRefreshOnly", ::nBECK100::tFieldKind::kU32},
+    {"streamPrimitiveID", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tSimulatedOutputDeviceSettings::kFieldTable = {
+    &tSimulatedOutputDeviceSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
+    kSimulatedOutputDeviceSettingsFields,
+    sizeof kSimulatedOutputDeviceSettingsFields / sizeof kSimulatedOutputDeviceSettingsFields[0]};
+
 tSimulatedOutputDeviceSettings::tSimulatedOutputDeviceSettings(
     const tSimulatedOutputDeviceSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),

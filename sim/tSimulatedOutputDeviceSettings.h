@@ -3,6 +3,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "sim/simExport.h"
 #include "sim/simStatus.h"
@@ -23,6 +24,9 @@ class TARN_SIM_EXPORT tSimulatedOutputDeviceSettings : public ::nGILL100::tPrimi
     NBECK_CONCRETE_BROKER_CLASS(tSimulatedOutputDeviceSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr const char* kClassName = "nTARNSIM100::tSimulatedOutputDeviceSettings";
     static constexpr const char* kSupervisorClassName =
         "nTARNSIM100::tSimulatedOutputDeviceSupervisor";

@@ -11,6 +11,18 @@ namespace nTARNSIM100 {
 
 NBECK_DEFINE_BROKER_CLASS(tSimulatedSampleCounterSettings);
 
+constexpr ::nBECK100::tField kSimulatedSampleCounterSettingsFields[] = {
+    {"controlCode", ::nBECK100::tFieldKind::kU32},
+    {"devicePrimitiveID", ::nBECK100::tFieldKind::kU32},
+    {"fixedCount", ::nBECK100::tFieldKind::kU64},
+    {"replyCode", ::nBECK100::tFieldKind::kI32},
+    {"replyCodeFromCall", ::nBECK100::tFieldKind::kU32},
+};
+const ::nBECK100::tFieldTable tSimulatedSampleCounterSettings::kFieldTable = {
+    &tSimulatedSampleCounterSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
+    kSimulatedSampleCounterSettingsFields,
+    sizeof kSimulatedSampleCounterSettingsFields / sizeof kSimulatedSampleCounterSettingsFields[0]};
+
 tSimulatedSampleCounterSettings::tSimulatedSampleCounterSettings(
     const tSimulatedSampleCounterSettings& other) noexcept
     : ::nBECK100::tObject(other), ::nBECK100::iCloneable(other), ::nBECK100::iExternalizable(other),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/tPrimitiveSettings.h"
 #include "sim/simExport.h"
 #include "wold/base/types.h"
@@ -18,6 +19,9 @@ class TARN_SIM_EXPORT tSimulatedSampleCounterSettings : public ::nGILL100::tPrim
     NBECK_CONCRETE_BROKER_CLASS(tSimulatedSampleCounterSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     static constexpr const char* kClassName = "nTARNSIM100::tSimulatedSampleCounterSettings";
     static constexpr const char* kSupervisorClassName =
         "nTARNSIM100::tSimulatedSampleCounterSupervisor";

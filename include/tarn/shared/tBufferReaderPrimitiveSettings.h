@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -21,6 +22,9 @@ class TARN_EXPORT tBufferReaderPrimitiveSettings : public tBufferAccessPrimitive
     NBECK_CONCRETE_BROKER_CLASS(tBufferReaderPrimitiveSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     tBufferReaderPrimitiveSettings() noexcept;
     // Stores all five values without looking at the status.
     tBufferReaderPrimitiveSettings(u32 runtimeReadPositionPrimitiveID,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -19,6 +20,9 @@ class TARN_EXPORT tCompositeMemBlockReferencePrimitiveSettings : public tFixedFi
     NBECK_CONCRETE_BROKER_CLASS(tCompositeMemBlockReferencePrimitiveSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     tCompositeMemBlockReferencePrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
     tCompositeMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 size,

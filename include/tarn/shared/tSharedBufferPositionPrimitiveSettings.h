@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -20,6 +21,9 @@ class TARN_EXPORT tSharedBufferPositionPrimitiveSettings : public tFixedFieldPri
     NBECK_CONCRETE_BROKER_CLASS(tSharedBufferPositionPrimitiveSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     tSharedBufferPositionPrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
     tSharedBufferPositionPrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeMemBlockReferenceID,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "beck/classIdentity.h"
+#include "beck/tFieldTable.h"
 #include "cairn/iPrimitiveSettings.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
@@ -21,6 +22,9 @@ class TARN_EXPORT tSharedMemBlockReferencePrimitiveSettings : public tFixedField
     NBECK_CONCRETE_BROKER_CLASS(tSharedMemBlockReferencePrimitiveSettings)
 
 public:
+    // The names and kinds of the stored fields (tFieldTable.h).
+    static const ::nBECK100::tFieldTable kFieldTable;
+
     tSharedMemBlockReferencePrimitiveSettings() noexcept;
     // Keeps the defaults when the status already holds an error.
     tSharedMemBlockReferencePrimitiveSettings(u32 runtimePrimitiveID, u32 runtimeKernelPrimitiveID,

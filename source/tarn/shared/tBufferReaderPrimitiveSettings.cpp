@@ -12,7 +12,19 @@ namespace {
 constexpr tFixedFieldPrimitiveSettings::tLayout kLayout =
     tBufferReaderPrimitiveSettings::layoutFor("nTARN100::tBufferReaderPrimitiveSupervisor");
 
+// The stored fields after the runtime primitive ID, named as the layout names them.
+constexpr ::nBECK100::tField kFields[] = {
+    {kLayout.fieldNames[0], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[1], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[2], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[3], ::nBECK100::tFieldKind::kU32},
+};
+
 } // namespace
+
+const ::nBECK100::tFieldTable tBufferReaderPrimitiveSettings::kFieldTable = {
+    &tBufferReaderPrimitiveSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
+    kFields, sizeof kFields / sizeof kFields[0]};
 
 tBufferReaderPrimitiveSettings::tBufferReaderPrimitiveSettings() noexcept
     : tBufferAccessPrimitiveSettings(kLayout)

@@ -12,7 +12,19 @@ namespace {
 constexpr tFixedFieldPrimitiveSettings::tLayout kLayout =
     tBufferWriterPrimitiveSettings::layoutFor("nTARN100::tBufferWriterPrimitiveSupervisor");
 
+// The stored fields after the runtime primitive ID, named as the layout names them.
+constexpr ::nBECK100::tField kFields[] = {
+    {kLayout.fieldNames[0], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[1], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[2], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[3], ::nBECK100::tFieldKind::kU32},
+};
+
 } // namespace
+
+const ::nBECK100::tFieldTable tBufferWriterPrimitiveSettings::kFieldTable = {
+    &tBufferWriterPrimitiveSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
+    kFields, sizeof kFields / sizeof kFields[0]};
 
 tBufferWriterPrimitiveSettings::tBufferWriterPrimitiveSettings() noexcept
     : tBufferAccessPrimitiveSettings(kLayout)

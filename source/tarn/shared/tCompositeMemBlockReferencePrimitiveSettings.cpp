@@ -12,7 +12,16 @@ namespace {
 constexpr tFixedFieldPrimitiveSettings::tLayout kLayout = {
     1, {"size"}, {0}, 0x0u, "nTARN100::tCompositeMemBlockReferencePrimitiveSupervisor"};
 
+// The stored fields after the runtime primitive ID, named as the layout names them.
+constexpr ::nBECK100::tField kFields[] = {
+    {kLayout.fieldNames[0], ::nBECK100::tFieldKind::kU32},
+};
+
 } // namespace
+
+const ::nBECK100::tFieldTable tCompositeMemBlockReferencePrimitiveSettings::kFieldTable = {
+    &tCompositeMemBlockReferencePrimitiveSettings::___classID,
+    &::nGILL100::tPrimitiveSettings::kFieldTable, kFields, sizeof kFields / sizeof kFields[0]};
 
 tCompositeMemBlockReferencePrimitiveSettings::
     tCompositeMemBlockReferencePrimitiveSettings() noexcept

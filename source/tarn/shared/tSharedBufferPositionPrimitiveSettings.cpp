@@ -16,7 +16,17 @@ constexpr tFixedFieldPrimitiveSettings::tLayout kLayout = {
     0x3u,
     "nTARN100::tSharedBufferPositionPrimitiveSupervisor"};
 
+// The stored fields after the runtime primitive ID, named as the layout names them.
+constexpr ::nBECK100::tField kFields[] = {
+    {kLayout.fieldNames[0], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[1], ::nBECK100::tFieldKind::kU32},
+};
+
 } // namespace
+
+const ::nBECK100::tFieldTable tSharedBufferPositionPrimitiveSettings::kFieldTable = {
+    &tSharedBufferPositionPrimitiveSettings::___classID,
+    &::nGILL100::tPrimitiveSettings::kFieldTable, kFields, sizeof kFields / sizeof kFields[0]};
 
 tSharedBufferPositionPrimitiveSettings::tSharedBufferPositionPrimitiveSettings() noexcept
     : tFixedFieldPrimitiveSettings(kLayout)

@@ -17,7 +17,17 @@ constexpr tFixedFieldPrimitiveSettings::tLayout kLayout = {
     0x1u,
     "nTARN100::tSharedMemBlockReferencePrimitiveSupervisor"};
 
+// The stored fields after the runtime primitive ID, named as the layout names them.
+constexpr ::nBECK100::tField kFields[] = {
+    {kLayout.fieldNames[0], ::nBECK100::tFieldKind::kU32},
+    {kLayout.fieldNames[1], ::nBECK100::tFieldKind::kU32},
+};
+
 } // namespace
+
+const ::nBECK100::tFieldTable tSharedMemBlockReferencePrimitiveSettings::kFieldTable = {
+    &tSharedMemBlockReferencePrimitiveSettings::___classID,
+    &::nGILL100::tPrimitiveSettings::kFieldTable, kFields, sizeof kFields / sizeof kFields[0]};
 
 tSharedMemBlockReferencePrimitiveSettings::tSharedMemBlockReferencePrimitiveSettings() noexcept
     : tFixedFieldPrimitiveSettings(kLayout)
