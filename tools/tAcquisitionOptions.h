@@ -25,6 +25,7 @@ struct tAcquisitionOptions
     u32 bufferSamples = 0;  // 0: chosen from the rest
     u32 readSize = 0;       // samples per read; 0: chosen from the rate
     bool raw = false;       // raw values rather than volts
+    std::string taskFile;   // a task file giving the stream and the device; empty: the options
     // Where the samples go.
     std::string output;            // empty: no file
     std::string format;            // csv, binary or jsonl; empty: from the output's extension

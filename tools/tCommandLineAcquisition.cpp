@@ -1,5 +1,7 @@
 #include "tCommandLineAcquisition.h"
 
+#include "taskfile/tTaskFile.h"
+
 #include "beck/classIdentity.h"
 #include "cairn/iPrimitiveSupervisor.h"
 #include "fell/tArrayWriter.h"
@@ -221,6 +223,53 @@ tCommandLineAcquisition::~tCommandLineAcquisition()
 {
     tStatus2 status;
     _task.teardown(status);
+}
+
+bool tCommandLineAcquisition::settingsFromTaskFile(const std::string& path,
+                                                   const tAcquisitionOptions& options,
+                                                   tBufferInputStreamUserModeSettings& stream,
+                                                   tSimulatedInputDeviceSettings& device,
+                                                   u64& samplesWanted, u32& readSize,
+                                                   std::string& why, tStatus2& status)
+{
+    tStatus2 taskStatus;
+    nGILL100::tTask task(taskStatus);
+    status.merge(taskStatus);
+    tTaskFile::load(path, task, why, status);
+    if (status.isFatal())
+        return false;
+    const tBufferInputStreamUserModeSettings* input = nullptr;
+    const tSimulatedInputDeviceSettings* source = nullptr;
+    for (u32 i = 0; i < task.getPrimitiveCount() && source == nullptr; ++i) {
+        input = nBECK100::identityCast<tBufferInputStreamUserModeSettings>(task.getSettings(i));
+        for (u32 j = 0; input != nullptr && j < task.getPrimitiveCount(); ++j) {
+            const auto* candidate =
+                nBECK100::identityCast<tSimulatedInputDeviceSettings>(task.getSettings(j));
+            if (candidate != nullptr &&
+                candidate->getRuntimePrimitiveID() == input->runtimeDispatcherPrimitiveID)
+                source = candidate;
+        }
+    }
+    if (source == nullptr) {
+        why = path + ": no buffered input stream served by a simulated input device";
+        return false;
+    }
+    stream = *input;
+    device = *source;
+    const bool continuous = stream.continuous != 0;
+    samplesWanted = 0;
+    if (continuous && options.samples > 0)
+        samplesWanted = options.samples;
+    else if (continuous && options.duration > 0.0)
+        samplesWanted = static_cast<u64>(std::ceil(options.duration * stream.sampleRate));
+    readSize = options.readSize;
+    if (readSize == 0)
+        readSize = static_cast<u32>(
+            std::clamp(std::floor(stream.sampleRate / 10.0), 1.0, f64{kMaximumReadSize}));
+    if (!continuous && stream.sampleCount > 0)
+        readSize = static_cast<u32>(std::min<u64>(readSize, stream.sampleCount));
+    readSize = std::max<u32>(std::min(readSize, stream.bufferSizeInSamples), 1);
+    return true;
 }
 
 bool tCommandLineAcquisition::build(const tBufferInputStreamUserModeSettings& stream,

@@ -45,6 +45,17 @@ public:
                                     nTARNSIM100::tSimulatedInputDeviceSettings& device,
                                     u64& samplesWanted, u32& readSize, std::string& why);
 
+    // The same from a task file (JSON or binary): its first buffered input stream and the
+    // simulated input device that is that stream's dispatcher. The samples a continuous stream
+    // reads and the samples per read come from the options (--samples or --duration, and
+    // --read-size) as above. False with why set when the file cannot be read (status then holds
+    // the code) or holds no such pair.
+    static bool settingsFromTaskFile(const std::string& path, const tAcquisitionOptions& options,
+                                     nTARN100::tBufferInputStreamUserModeSettings& stream,
+                                     nTARNSIM100::tSimulatedInputDeviceSettings& device,
+                                     u64& samplesWanted, u32& readSize, std::string& why,
+                                     tStatus2& status);
+
     tCommandLineAcquisition();
     tCommandLineAcquisition(const tCommandLineAcquisition&) = delete;
     tCommandLineAcquisition& operator=(const tCommandLineAcquisition&) = delete;

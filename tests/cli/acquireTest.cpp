@@ -256,6 +256,42 @@ TEST(tXmlChecker, RefusesWhatIsNotWellFormed)
 }
 
 // A continuous acquisition for a duration reads rate x duration samples, the counter unbroken.
+// A task file gives the stream and the device whole; the counter arrives as the file shapes it.
+TEST_F(tAcquire, TaskFileGivesTheStreamAndTheDevice)
+{
+    const std::string task = _scratch.path("task.json");
+    writeWholeFile(task, R"({"primitives": [
+        {"class": "nTARN100::tBufferInputStreamUserModeSettings",
+         "supervisor": "nTARN100::tBufferInputStreamUserModeSupervisor",
+         "fields": {"runtimePrimitiveID": 1, "runtimeDispatcherPrimitiveID": 2,
+                    "sampleSizeInBytes": 4, "bufferSizeInSamples": 1000, "sampleCount": 300,
+                    "sampleRate": 10000.0}},
+        {"class": "nTARNSIM100::tSimulatedInputDeviceSettings",
+         "supervisor": "nTARNSIM100::tSimulatedInputDeviceSupervisor",
+         "fields": {"runtimePrimitiveID": 2, "streamPrimitiveID": 1, "channelCount": 2,
+                    "rawType": 3, "pattern": 0, "sampleRate": 10000.0, "continuous": 0,
+                    "sampleCount": 300}}]})");
+    const std::string csv = _scratch.path("task.csv");
+    const tTarnRun run = tTarnRun::run({"acquire", "--task", task, "--raw", "-o", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = splitLines(readWholeFile(csv));
+    ASSERT_EQ(lines.size(), 301u);
+    EXPECT_EQ(lines[0], "sample,time_s,ch0,ch1");
+    for (std::size_t n = 0; n < 300; ++n) {
+        const std::vector<std::string> fields = splitFields(lines[n + 1], ',');
+        ASSERT_EQ(fields.size(), 4u) << lines[n + 1];
+        EXPECT_EQ(std::stoull(fields[0]), n);
+        EXPECT_EQ(std::stoll(fields[2]), static_cast<long long>(n));
+        EXPECT_EQ(std::stoll(fields[3]), static_cast<long long>(n + 1));
+    }
+
+    // A task without a simulated device to read from is refused, naming the file.
+    writeWholeFile(task, R"({"primitives": []})");
+    const tTarnRun empty = tTarnRun::run({"acquire", "--task", task});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("no buffered input stream"), std::string::npos) << empty.err;
+}
+
 TEST_F(tAcquire, ContinuousForADurationReadsItsSamples)
 {
     const std::string csv = _scratch.path("continuous.csv");

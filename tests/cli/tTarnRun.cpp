@@ -32,6 +32,13 @@ std::string readWholeFile(const std::string& path)
     return text.str();
 }
 
+bool writeWholeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    return static_cast<bool>(file);
+}
+
 tTarnRun tTarnRun::run(const std::vector<std::string>& arguments)
 {
     tScratchFolder scratch;

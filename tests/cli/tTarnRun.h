@@ -15,3 +15,5 @@ struct tTarnRun
 
 // The whole content of a file; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
+// Replaces the file's content with text; false when it cannot be written.
+bool writeWholeFile(const std::string& path, const std::string& text);

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         tUsageCase{{"acquire", "-n", "10", "-o", "samples.dat"}, 2, "--format"},
         tUsageCase{{"acquire", "-n", "10", "--progress", "sometimes"}, 2, "sometimes"},
         tUsageCase{{"acquire", "-n", "10", "extra"}, 2, "extra"},
+        tUsageCase{{"acquire", "--task", "t.json", "--channels", "2"}, 2, "excludes --task"},
+        tUsageCase{{"acquire", "--task", "t.json", "--continuous"}, 2, "excludes --task"},
+        tUsageCase{{"acquire", "--task", std::string(kMissing) + ".json"}, 1, "does not exist"},
         tUsageCase{{"acquire", "-n", "10", "-o", std::string(kMissing) + ".csv"},
                    1,
                    std::string(kMissing) + ".csv"},
@@ -110,9 +113,9 @@ TEST(tVersion, FlagAndCommandPrintTheLibraryVersions)
 TEST(tAcquireHelp, NamesEveryOption)
 {
     const tTarnRun run = tTarnRun::run({"acquire", "--help"});
-    for (const char* option :
-         {"--channels", "--rate", "--samples", "--duration", "--pattern", "--range", "--trigger",
-          "--pretrigger", "--continuous", "--read-size", "--raw", "--output", "--format", "--plot"})
+    for (const char* option : {"--channels", "--rate", "--samples", "--duration", "--pattern",
+                               "--range", "--trigger", "--pretrigger", "--continuous",
+                               "--read-size", "--raw", "--output", "--format", "--plot", "--task"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -69,9 +69,19 @@ void acquire(const tAcquisitionOptions& options, tCommandContext& context)
     u64 samplesWanted = 0;
     u32 readSize = 0;
     std::string why;
-    // Settings from a task file would be read here instead of made from the options.
-    if (!tCommandLineAcquisition::settingsFromOptions(options, stream, device, samplesWanted,
-                                                      readSize, why)) {
+    if (!options.taskFile.empty()) {
+        // The settings classes the file names are those of the loaded libraries.
+        if (!context.loadSimulator())
+            return;
+        tStatus2 loadStatus;
+        if (!tCommandLineAcquisition::settingsFromTaskFile(options.taskFile, options, stream,
+                                                           device, samplesWanted, readSize, why,
+                                                           loadStatus)) {
+            context.fail("acquire: " + why, loadStatus.getCode());
+            return;
+        }
+    } else if (!tCommandLineAcquisition::settingsFromOptions(options, stream, device, samplesWanted,
+                                                             readSize, why)) {
         context.usageError("acquire: " + why);
         return;
     }
@@ -183,6 +193,15 @@ void addAcquireCommand(CLI::App& app, tCommandContext& context)
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->capture_default_str();
     command->add_flag("-q,--quiet", o.quiet, "No summary");
+    // A task file gives the stream and the device whole; the options that shape them are then
+    // refused rather than silently ignored.
+    auto* task = command->add_option("--task", o.taskFile,
+                                     "A task file (JSON or binary) whose input stream and "
+                                     "simulated device to run instead of the options' own");
+    for (const char* shaping :
+         {"--channels", "--rate", "--pattern", "--raw-type", "--amplitude", "--frequency",
+          "--trigger", "--pretrigger", "--continuous", "--overwrite", "--buffer"})
+        task->excludes(command->get_option(shaping));
     command->callback([&context, options, trigger] {
         options->triggered = trigger->count() > 0;
         acquire(*options, context);
