@@ -3,6 +3,7 @@
 // Pipes move chunks between a producer thread and the benchmark thread through a 1 MiB buffer;
 // every figure is bytes moved per second of the consuming thread. The latency benchmarks time the
 // way from a publication to the return of a reader that was asleep waiting for it.
+#include "benchTiming.h"
 #include "brae/iTimerTimeout.h"
 #include "brae/tBufferAccessor.h"
 #include "brae/tBufferPosition.h"
@@ -39,19 +40,8 @@ inline void cpuRelax() noexcept
 
 using tClock = std::chrono::steady_clock;
 
-u64 nowNanoseconds() noexcept
-{
-    return static_cast<u64>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch())
-            .count());
-}
-
-u64 threadCpuNanoseconds() noexcept
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<u64>(t.tv_sec) * 1'000'000'000u + static_cast<u64>(t.tv_nsec);
-}
+using nBenchTiming::nowNanoseconds;
+using nBenchTiming::threadCpuNanoseconds;
 
 // A time-out that never expires: the pipes wait as long as their partner needs.
 class tUnlimitedTimeout final : public nBRAE100::iTimerTimeout
@@ -309,20 +299,7 @@ BENCHMARK(BM_AccessorPipe)->Arg(64)->Arg(4096)->Arg(65536)->UseRealTime();
 
 // ----- wake-up latency -----
 
-void reportPercentiles(benchmark::State& state, std::vector<u64>& samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        return static_cast<double>(
-                   samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]) /
-               1000.0;
-    };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = at(1.0);
-}
+using nBenchTiming::reportPercentiles;
 
 constexpr u32 kLatencyRecordBytes = 64;
 
@@ -384,33 +361,7 @@ BENCHMARK(BM_WakeLatency)->Iterations(2000)->UseRealTime();
 
 void BM_Baseline_AtomicWaitLatency(benchmark::State& state)
 {
-    std::atomic<u32> word{0};
-    std::atomic<u32> waiting{0};
-    const u64 rounds = static_cast<u64>(state.max_iterations);
-    std::atomic<u64> publishedAt{0};
-    std::thread publisher([&] {
-        for (u32 i = 1; i <= rounds; ++i) {
-            while (waiting.load() != i)
-                std::this_thread::yield();
-            // No way to see a std::atomic waiter asleep: give it time to get there.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            publishedAt.store(nowNanoseconds(), std::memory_order_relaxed);
-            word.store(i);
-            word.notify_one();
-        }
-    });
-    std::vector<u64> samples;
-    samples.reserve(rounds);
-    u32 expected = 0;
-    for (auto _ : state) {
-        waiting.store(expected + 1);
-        word.wait(expected);
-        samples.push_back(nowNanoseconds() - publishedAt.load(std::memory_order_relaxed));
-        expected = word.load();
-    }
-    publisher.join();
-    state.SetBytesProcessed(state.iterations() * static_cast<i64>(sizeof(u32)));
-    reportPercentiles(state, samples);
+    nBenchTiming::atomicWaitLatency(state);
 }
 BENCHMARK(BM_Baseline_AtomicWaitLatency)->Iterations(2000)->UseRealTime();
 

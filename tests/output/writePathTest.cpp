@@ -173,17 +173,24 @@ TEST(OutputWriteBeforeStartOnly, RefusedWhileRunning)
     EXPECT_EQ(status.getCode(), -200297);
 }
 
-// Buffer of 1000, 500 written, 400 taken: a write back at sample 100.
+// Buffer of 1000, 500 written, 400 taken: a write back at a sample already taken is refused
+// whole without regeneration (nothing copied, the write position stays at 500, the samples
+// written ahead stay visible to the dispatcher); with regeneration it is placed one buffer on.
+// A write that starts at the read position is in time.
 TEST(OutputWriteUnderflow, WritingBehindTheDispatcher)
 {
     struct tCase
     {
         u32 allowRegeneration;
-        u64 placedAt;
+        i32 offset;
+        u32 count;     // samples written
+        u64 writtenTo; // the write position afterwards, in samples
+        u64 placedAt;  // where the samples went (when count is not 0)
         i32 code;
     };
-    for (const tCase& c : {tCase{0, 100, -200289}, tCase{1, 1100, 0}}) {
-        SCOPED_TRACE(c.allowRegeneration);
+    for (const tCase& c : {tCase{0, 100, 0, 500, 0, -200289}, tCase{0, 399, 0, 500, 0, -200289},
+                           tCase{0, 400, 10, 410, 400, 0}, tCase{1, 100, 10, 1110, 1100, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.allowRegeneration << " at " << c.offset);
         tOutputHarness h;
         auto settings = tOutputHarness::makeSettings(1000);
         settings.allowRegeneration = c.allowRegeneration;
@@ -192,11 +199,21 @@ TEST(OutputWriteUnderflow, WritingBehindTheDispatcher)
         ASSERT_EQ(h.control(1).getCode(), 0);
         ASSERT_EQ(h.control(2).getCode(), 0);
         h.dispatcher.consumeTo(400 * kS);
-        auto w = h.write(7000, 10, tWriteLocation::kWriteFromFirstSample, 100, 1000);
-        EXPECT_EQ(w.count, 10u) << "the samples still count";
+        auto w = h.write(7000, 10, tWriteLocation::kWriteFromFirstSample, c.offset, 1000);
+        EXPECT_EQ(w.count, c.count);
         EXPECT_EQ(w.status.getCode(), c.code) << w.status.toString();
-        EXPECT_EQ(h.dispatcher.written(), (c.placedAt + 10) * kS);
-        EXPECT_TRUE(h.holds(c.placedAt, 7000));
+        EXPECT_EQ(h.dispatcher.written(), c.writtenTo * kS);
+        if (c.count != 0) {
+            EXPECT_TRUE(h.holds(c.placedAt, 7000));
+        } else {
+            EXPECT_EQ(entryValue(w.status, kEntryWriteOffset), c.offset);
+            for (u64 n : {u64{100}, u64{399}, u64{400}, u64{499}})
+                EXPECT_TRUE(h.holds(n, n)) << "the buffer is untouched at " << n;
+            tStatus2 status;
+            EXPECT_EQ(h.stream.getSampleNumber(0, tWriteLocation::kWriteFromCurrentWritePosition, 0,
+                                               status),
+                      500u);
+        }
     }
 }
 

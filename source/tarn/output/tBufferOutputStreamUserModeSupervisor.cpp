@@ -520,6 +520,22 @@ bool tBufferOutputStreamUserModeSupervisor::_translate(tWriteLocation::tReferenc
     return true;
 }
 
+bool tBufferOutputStreamUserModeSupervisor::_isBehindDispatcher(
+    const tLocation& location) const noexcept
+{
+    if (_allowRegeneration != 0)
+        return false; // the reference moves on by whole buffers instead
+    tStatus2 local;
+    tBufferAccessor::tPartnerView partner;
+    const u64 target =
+        _accessor->getReferencePosition(location.anchor, location.byteOffset, 0, &partner, local);
+    if (local.getCode() != 0 || partner.statusCode != 0)
+        return false; // the seek reports it (before sample 0, a dispatcher that stopped)
+    // The partner is seen one buffer on; what it may be taking ends at its reserved end.
+    const u64 taken = partner.reservedEnd > _bufferBytes ? partner.reservedEnd - _bufferBytes : 0;
+    return target < taken;
+}
+
 bool tBufferOutputStreamUserModeSupervisor::_classify(const tStatus2& local,
                                                       tStatus2& status) const noexcept
 {
@@ -617,6 +633,15 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
     } else if (_writeBeforeStartOnly != 0) {
         _raiseWrite(status, kStatusWriteOnlyBeforeStart, reference, offset, nullptr, nullptr,
                     __LINE__);
+        return 0;
+    }
+
+    if (_isBehindDispatcher(location)) {
+        // Samples the dispatcher has already taken can no longer be generated, and going back
+        // there would pull the published write position below the read position, hiding every
+        // sample written since from the dispatcher. The write is refused whole: nothing is
+        // copied and no position moves.
+        _raiseWrite(status, kStatusWriteUnderflow, reference, offset, nullptr, nullptr, __LINE__);
         return 0;
     }
 

@@ -6,11 +6,11 @@
 #include "brae/tBufferPosition.h"
 #include "brae/tBufferUpdaterProxy.h"
 #include "brae/tCompositeMemBlockReference.h"
-#include "streams/tTimeoutTimer.h"
-#include "streams/tTimeoutTimerAdapter.h"
 #include "moss/tStatus2.h"
 #include "streams/tBufferStreamSynchronizer.h"
 #include "streams/tSupervisorBusyCells.h"
+#include "streams/tTimeoutTimer.h"
+#include "streams/tTimeoutTimerAdapter.h"
 #include "tarn/export.h"
 #include "tarn/streams/iBufferOutputStream.h"
 #include "tarn/streams/iBufferOutputStreamPrimitiveSupervisor.h"
@@ -168,6 +168,8 @@ private:
     // fit in 32 signed bits.
     bool _translate(tWriteLocation::tReference reference, i32 offset, tLocation& location,
                     tStatus2& status) const noexcept;
+    // Without regeneration: the location lies before what the dispatcher has already taken.
+    bool _isBehindDispatcher(const tLocation& location) const noexcept;
     // The special outcomes of the accessor are returned without being merged; every other one
     // is merged. true when the write may go on.
     bool _classify(const tStatus2& local, tStatus2& status) const noexcept;
