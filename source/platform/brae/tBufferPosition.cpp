@@ -206,7 +206,9 @@ tBufferPositionValues tBufferPosition::waitForPosition(u64 target, u32 mode,
     tBufferPositionValues values = readRecord();
     if (mode == kWaitRefreshOnly || values.position >= target || values.statusCode != 0)
         return values;
-    _blockUntil(_shared->record, target, status);
+    // A partner that publishes only when refreshed is refreshed again after every slice of
+    // the wait, so the wait ends within a slice of its data being there.
+    _blockUntil(_shared->record, target, mode == kWaitRefreshAndBlock, status);
     return readRecord();
 }
 
@@ -224,7 +226,7 @@ void tBufferPosition::clearStatus() noexcept
     _shared->storedStatus.store(0, std::memory_order_seq_cst);
 }
 
-void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target,
+void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, bool refreshEachSlice,
                                   tStatus2& status) noexcept
 {
     if (status.isFatal() || _timeout == nullptr)
@@ -273,6 +275,11 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target,
             getStoredStatus() == 0)
             futexWait(record.recordSequence, sequence, slice);
         _shared->waiterCount.fetch_sub(1, std::memory_order_seq_cst);
+        if (refreshEachSlice) {
+            _refresh(status);
+            if (status.isFatal())
+                break;
+        }
     }
     _lastWaitNanoseconds.store(monotonicNanoseconds() - began, std::memory_order_relaxed);
 }

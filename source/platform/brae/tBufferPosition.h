@@ -42,8 +42,9 @@ public:
         kKindPolled = 2,
     };
     enum tWaitMode : u32 {
-        kWaitRefreshAndBlock = 0, // refresh hook, then block until the target is reached
-        kWaitRefreshOnly = 2,     // refresh hook, then return the record at once
+        // Refresh hook, then block until the target is reached, refreshing after every slice.
+        kWaitRefreshAndBlock = 0,
+        kWaitRefreshOnly = 2, // refresh hook, then return the record at once
         // Any other mode blocks like mode 0 without calling the refresh hook.
         kWaitBlockWithoutRefresh = 1,
     };
@@ -118,7 +119,10 @@ public:
 
     // Blocks until record's position reaches target, its status turns non-zero, the time-out
     // expires or a status is stored. Without a time-out it returns at once.
-    void _blockUntil(tBufferPositionRecord& record, u64 target, tStatus2& status) noexcept;
+    // Blocks until the record reaches target, a status is stored or the time-out ends; with
+    // refreshEachSlice the refresh hook runs after every slice of sleep.
+    void _blockUntil(tBufferPositionRecord& record, u64 target, bool refreshEachSlice,
+                     tStatus2& status) noexcept;
 
     // How many threads are blocked on the record now (tests use it to know a waiter sleeps).
     u32 getWaiterCount() const noexcept

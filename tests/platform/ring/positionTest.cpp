@@ -151,6 +151,38 @@ TEST(PositionHooks, RefreshThatPublishesEndsTheWaitAtOnce)
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A partner that publishes only when it is refreshed, and has its data only by the third
+// refresh: the wait refreshes again after each slice and ends then, long before its time-out;
+// mode 1 never refreshes and waits its time-out out.
+TEST(PositionHooks, AWaitRefreshesAgainAfterEverySlice)
+{
+    for (const u32 mode : {u32{tBufferPosition::kWaitRefreshAndBlock},
+                           u32{tBufferPosition::kWaitBlockWithoutRefresh}}) {
+        tStatus2 status;
+        // Generous for the refreshing wait, which ends after two slices; short for mode 1.
+        tTestTimeout timeout(mode == tBufferPosition::kWaitRefreshAndBlock ? 5000 : 30);
+        tBufferPosition position(2, &timeout, status);
+        tCountingUpdater refresh;
+        int refreshes = 0;
+        refresh.onRefresh = [&] {
+            if (++refreshes == 3) {
+                tStatus2 local;
+                position.writeRecord(500, 500, 0, local, 0);
+            }
+        };
+        position.setRefreshHook(&refresh);
+        const auto values = position.waitForPosition(400, mode, status);
+        if (mode == tBufferPosition::kWaitRefreshAndBlock) {
+            EXPECT_EQ(values.position, 500u);
+            EXPECT_EQ(refreshes, 3);
+        } else {
+            EXPECT_EQ(values.position, 0u);
+            EXPECT_EQ(refreshes, 0);
+        }
+        EXPECT_EQ(status.getCode(), 0);
+    }
+}
+
 TEST(PositionEvent, SignalledOnlyByAKindOnePositionWithATimeout)
 {
     struct tCase
