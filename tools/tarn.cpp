@@ -4,6 +4,7 @@
 #include "commands/acquireCommand.h"
 #include "commands/classesCommand.h"
 #include "commands/devicesCommand.h"
+#include "commands/generateCommand.h"
 #include "commands/helpCommand.h"
 #include "commands/inspectCommand.h"
 #include "commands/tCommandContext.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     addInspectCommand(app, context);
     addDevicesCommand(app, context);
     addAcquireCommand(app, context);
+    addGenerateCommand(app, context);
     addHelpCommand(app, context);
 
     try {
