@@ -11,13 +11,16 @@ build: deps
 	cmake --build --preset default
 
 # An acquisition on the simulated device with progress and a per-channel summary, leaving a CSV
-# and an SVG plot under build/, then the example programs.
+# and an SVG plot under build/, a second of a sine generated to the simulated output device, then
+# the example programs.
 demo: build
 	build/bin/tarn version
 	build/bin/tarn devices
 	build/bin/tarn acquire --channels 4 --rate 20000 --duration 2 --pattern sine --frequency 5 \
 		--amplitude 0.8 --progress always -o build/demo.csv --plot build/demo.svg
 	@echo "wrote build/demo.csv and build/demo.svg"
+	build/bin/tarn generate --channels 4 --rate 20000 --duration 1 --pattern sine --frequency 5 \
+		--amplitude 0.8 --progress always
 	build/bin/acquire
 	build/bin/generate
 	build/bin/firstClient

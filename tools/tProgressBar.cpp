@@ -9,8 +9,9 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 } // namespace
 
-tProgressBar::tProgressBar(std::FILE* out, u64 total)
-    : _out(out), _total(total), _start(std::chrono::steady_clock::now()), _lastDraw(_start)
+tProgressBar::tProgressBar(std::FILE* out, u64 total, const char* events)
+    : _out(out), _total(total), _events(events), _start(std::chrono::steady_clock::now()),
+      _lastDraw(_start)
 {}
 
 void tProgressBar::update(u64 samples, u64 overwrites)
@@ -48,7 +49,7 @@ void tProgressBar::_draw(u64 samples, u64 overwrites)
     } else {
         std::fprintf(_out, "%llu samples", static_cast<unsigned long long>(samples));
     }
-    std::fprintf(_out, ", %.0f S/s, %llu overwrites", rate,
-                 static_cast<unsigned long long>(overwrites));
+    std::fprintf(_out, ", %.0f S/s, %llu %s", rate, static_cast<unsigned long long>(overwrites),
+                 _events);
     std::fflush(_out);
 }

@@ -5,6 +5,7 @@
 #include "commands/classesCommand.h"
 #include "commands/convertCommand.h"
 #include "commands/devicesCommand.h"
+#include "commands/generateCommand.h"
 #include "commands/helpCommand.h"
 #include "commands/inspectCommand.h"
 #include "commands/runCommand.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     addConvertCommand(app, context);
     addDevicesCommand(app, context);
     addAcquireCommand(app, context);
+    addGenerateCommand(app, context);
     addHelpCommand(app, context);
 
     try {
