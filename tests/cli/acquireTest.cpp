@@ -65,8 +65,10 @@ TEST(tDevices, ListsTheSimulatedInputDeviceWithItsChoices)
 {
     const tTarnRun run = tTarnRun::run({"devices"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* text : {"nTARNSIM100::tSimulatedInputDeviceSettings", "channels:", "rates:",
-                             "range:", "counter", "sine", "square", "noise", "u8", "i16", "f64"})
+    for (const char* text : {"nTARNSIM100::tSimulatedInputDeviceSettings",
+                             "nTARNSIM100::tSimulatedOutputDeviceSettings", "used by tarn generate",
+                             "channels:", "rates:", "range:", "counter", "sine", "square", "noise",
+                             "u8", "i16", "f64"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 

@@ -3,12 +3,14 @@
 #include "beck/tClassImplementation.h"
 #include "beck/tClassRegistry.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
+#include "sim/tSimulatedOutputDeviceSettings.h"
 #include "tSimulatedDeviceCatalog.h"
 
 #include <cstdio>
 #include <cstring>
 
 using nTARNSIM100::tSimulatedInputDeviceSettings;
+using nTARNSIM100::tSimulatedOutputDeviceSettings;
 
 namespace {
 
@@ -40,6 +42,26 @@ void printInputDevice()
     printNames("patterns", tSimulatedDeviceCatalog::patterns());
 }
 
+// The simulated output device, as `tarn generate` drives it; the defaults are the device's own.
+void printOutputDevice()
+{
+    const tSimulatedOutputDeviceSettings defaults;
+    std::printf("%s\n", tSimulatedOutputDeviceSettings::kClassName);
+    std::printf("  kind:      output, served by %s; used by tarn generate\n",
+                tSimulatedOutputDeviceSettings::kSupervisorClassName);
+    std::printf("  channels:  1 to %u (default %u), one record of every channel per sample\n",
+                tSimulatedDeviceCatalog::kMaximumChannels, defaults.channelCount);
+    std::printf("  rates:     %g to %g samples per second (default %g), or free running\n",
+                tSimulatedOutputDeviceSettings::kMinimumSampleRate,
+                tSimulatedOutputDeviceSettings::kMaximumSampleRate, defaults.sampleRate);
+    std::printf("  range:     the raw type's full scale; volts of +-range scaled to it (generate's "
+                "default 10 V)\n");
+    std::printf("  checks:    every record it takes against its pattern: fresh, regenerated, "
+                "missing or corrupted\n");
+    printNames("raw types", tSimulatedDeviceCatalog::rawTypes());
+    printNames("patterns", tSimulatedDeviceCatalog::patterns());
+}
+
 } // namespace
 
 void addDevicesCommand(CLI::App& app, tCommandContext& context)
@@ -56,10 +78,15 @@ void addDevicesCommand(CLI::App& app, tCommandContext& context)
         for (u32 i = 0; i < count; ++i) {
             const nBECK100::tClassImplementation* implementation =
                 nBECK100::tClassRegistry::getAt(i);
-            if (implementation != nullptr &&
-                std::strcmp(implementation->getName(), tSimulatedInputDeviceSettings::kClassName) ==
-                    0) {
+            if (implementation == nullptr)
+                continue;
+            if (std::strcmp(implementation->getName(), tSimulatedInputDeviceSettings::kClassName) ==
+                0) {
                 printInputDevice();
+                found = true;
+            } else if (std::strcmp(implementation->getName(),
+                                   tSimulatedOutputDeviceSettings::kClassName) == 0) {
+                printOutputDevice();
                 found = true;
             }
         }
