@@ -10,6 +10,7 @@
 #include "brae/tBufferWriter.h"
 #include "brae/tCompositeMemBlockReference.h"
 #include "fell/tArrayWriter.h"
+#include "tPinnedThread.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/lockfree/spsc_queue.hpp>
@@ -57,52 +58,6 @@ public:
     u32 sleepUntilExpired(i32*) noexcept override { return 0; }
     u32 isExpired(i32*) const noexcept override { return 0; }
     u64 remaining(tTimerTimeUnit, i32*) const noexcept override { return ~u64{0}; }
-};
-
-// The pipes put their two threads on two fixed processors (the first two this process may use),
-// the same for every pipe, so that runs compare like with like: where the scheduler puts two
-// threads changes the traffic between them by a factor of two or more on a virtual machine.
-// The processors are those of the process at start-up: a thread started by a pinned thread
-// inherits its single processor.
-cpu_set_t affinityAtStartUp() noexcept
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        CPU_ZERO(&set);
-    return set;
-}
-const cpu_set_t kStartUpProcessors = affinityAtStartUp();
-
-class tPinnedThread
-{
-public:
-    explicit tPinnedThread(unsigned which) noexcept
-    {
-        if (pthread_getaffinity_np(pthread_self(), sizeof _previous, &_previous) != 0)
-            return;
-        unsigned seen = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (!CPU_ISSET(cpu, &kStartUpProcessors) || seen++ != which)
-                continue;
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            _pinned = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-            return;
-        }
-    }
-    ~tPinnedThread()
-    {
-        if (_pinned)
-            pthread_setaffinity_np(pthread_self(), sizeof _previous, &_previous);
-    }
-    tPinnedThread(const tPinnedThread&) = delete;
-    tPinnedThread& operator=(const tPinnedThread&) = delete;
-
-private:
-    cpu_set_t _previous{};
-    bool _pinned = false;
 };
 
 constexpr unsigned kConsumerProcessor = 0;

@@ -1,5 +1,6 @@
-# Fuzz targets of the buffered stream settings and of the two stored value types, one per class,
-# and the program that writes their seeds. Included from fuzz/CMakeLists.txt.
+# Fuzz targets of the buffered stream settings, of the shared memory, shared position and typed
+# buffer primitive settings and of the two stored value types, one per class, and the program
+# that writes their seeds. Included from fuzz/CMakeLists.txt.
 #   <name>Fuzz reads fuzz/seeds/<name>/; regenerate them with: settingsSeeds fuzz/seeds
 
 get_filename_component(_tarnRoot ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
@@ -13,7 +14,12 @@ set(_settingsFuzzClasses
     settingsInputKernelMode
     settingsOutputKernelMode
     digitalDataSpecification
-    terminalSpecifier)
+    terminalSpecifier
+    sharedCompositeMemory
+    sharedMemory
+    sharedPosition
+    bufferReaderPrimitive
+    bufferWriterPrimitive)
 set(_settingsFuzzIndex 0)
 foreach(_name IN LISTS _settingsFuzzClasses)
     add_executable(${_name}Fuzz ${CMAKE_CURRENT_LIST_DIR}/settingsFuzz.cpp

@@ -84,6 +84,16 @@ using tFuzzed = tBufferOutputStreamKernelModeSettings;
 using tFuzzed = tDigitalDataSpecification;
 #elif TARN_SETTINGS_FUZZ_CLASS == 5
 using tFuzzed = tTerminalSpecifier;
+#elif TARN_SETTINGS_FUZZ_CLASS == 6
+using tFuzzed = tCompositeMemBlockReferencePrimitiveSettings;
+#elif TARN_SETTINGS_FUZZ_CLASS == 7
+using tFuzzed = tSharedMemBlockReferencePrimitiveSettings;
+#elif TARN_SETTINGS_FUZZ_CLASS == 8
+using tFuzzed = tSharedBufferPositionPrimitiveSettings;
+#elif TARN_SETTINGS_FUZZ_CLASS == 9
+using tFuzzed = tBufferReaderPrimitiveSettings;
+#elif TARN_SETTINGS_FUZZ_CLASS == 10
+using tFuzzed = tBufferWriterPrimitiveSettings;
 #else
 #error "TARN_SETTINGS_FUZZ_CLASS names no class"
 #endif

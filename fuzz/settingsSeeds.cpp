@@ -73,6 +73,13 @@ int main(int argc, char** argv)
          ok;
     ok = writeSeeds<tDigitalDataSpecification>(directory, "digitalDataSpecification") && ok;
     ok = writeSeeds<tTerminalSpecifier>(directory, "terminalSpecifier") && ok;
+    ok = writeSeeds<tCompositeMemBlockReferencePrimitiveSettings>(directory,
+                                                                  "sharedCompositeMemory") &&
+         ok;
+    ok = writeSeeds<tSharedMemBlockReferencePrimitiveSettings>(directory, "sharedMemory") && ok;
+    ok = writeSeeds<tSharedBufferPositionPrimitiveSettings>(directory, "sharedPosition") && ok;
+    ok = writeSeeds<tBufferReaderPrimitiveSettings>(directory, "bufferReaderPrimitive") && ok;
+    ok = writeSeeds<tBufferWriterPrimitiveSettings>(directory, "bufferWriterPrimitive") && ok;
     tLibraryFrame::entryPoint(tLibraryFrame::kReasonProcessDetach);
     return ok ? 0 : 1;
 }

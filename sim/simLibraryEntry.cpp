@@ -5,12 +5,16 @@
 #include "beck/tBrokerFactory.h"
 #include "beck/tLibrary.h"
 #include "sim/simExport.h"
+#include "sim/tSimulatedCounterWriterSettings.h"
+#include "sim/tSimulatedCounterWriterSupervisor.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
 #include "sim/tSimulatedSampleCounterSettings.h"
 #include "sim/tSimulatedSampleCounterSupervisor.h"
+#include "sim/tSimulatedSharedMemoryTwinSettings.h"
+#include "sim/tSimulatedSharedMemoryTwinSupervisor.h"
 #include "wold/lib/libraries.h"
 
 namespace {
@@ -22,6 +26,10 @@ constinit nBECK100::tLibrary gLibrary;
 
 void unregisterClasses() noexcept
 {
+    tSimulatedCounterWriterSupervisor::___myClassImplementation.destroy();
+    tSimulatedCounterWriterSettings::___myClassImplementation.destroy();
+    tSimulatedSharedMemoryTwinSupervisor::___myClassImplementation.destroy();
+    tSimulatedSharedMemoryTwinSettings::___myClassImplementation.destroy();
     tSimulatedSampleCounterSupervisor::___myClassImplementation.destroy();
     tSimulatedSampleCounterSettings::___myClassImplementation.destroy();
     tSimulatedOutputDeviceSupervisor::___myClassImplementation.destroy();
@@ -50,6 +58,18 @@ i32 registerClasses() noexcept
     if (code >= 0)
         code = nBECK100::registerConcreteClass<tSimulatedSampleCounterSupervisor>(
             tSimulatedSampleCounterSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedSharedMemoryTwinSettings>(
+            tSimulatedSharedMemoryTwinSettings::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedSharedMemoryTwinSupervisor>(
+            tSimulatedSharedMemoryTwinSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedCounterWriterSettings>(
+            tSimulatedCounterWriterSettings::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedCounterWriterSupervisor>(
+            tSimulatedCounterWriterSettings::kSupervisorClassName, &gLibrary);
     if (code < 0)
         unregisterClasses();
     return code;

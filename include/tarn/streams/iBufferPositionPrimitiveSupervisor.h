@@ -12,8 +12,9 @@ class iBufferPosition;
 
 namespace nTARN100 {
 
-// A primitive supervisor that owns a buffer position, so that partners can find it at link. No
-// class of this library implements it yet.
+// A primitive supervisor that owns a buffer position, so that partners can find it at link. The
+// shared buffer position primitive implements it; its position is a tBufferPositionAdapter
+// (tarn/shared/tBufferPositionAdapter.h), through which partners reach the position itself.
 class TARN_EXPORT iBufferPositionPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferPositionPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)

@@ -12,8 +12,8 @@ class tCompositeMemBlockReference;
 
 namespace nTARN100 {
 
-// A primitive supervisor that owns buffer memory, so that partners can find it at link. No class
-// of this library implements it yet.
+// A primitive supervisor that owns buffer memory, so that partners can find it at link: the
+// composite and shared memory primitives, and the simulated kernel side's twin of the latter.
 class TARN_EXPORT iCompositeMemBlockReferencePrimitiveSupervisor
     : public ::nGILL100::iPrimitiveSupervisor
 {

@@ -1,5 +1,5 @@
 // Forwarding from a position primitive's adapter to the position it points at.
-#include "shared/tBufferPositionAdapter.h"
+#include "tarn/shared/tBufferPositionAdapter.h"
 
 #include "frame/raiseStatus.h"
 #include "tarn/frame/tStatusCode.h"

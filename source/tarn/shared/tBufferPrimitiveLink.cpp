@@ -2,8 +2,8 @@
 #include "shared/tBufferPrimitiveLink.h"
 
 #include "frame/raiseStatus.h"
-#include "shared/tBufferPositionAdapter.h"
 #include "tarn/frame/tStatusCode.h"
+#include "tarn/shared/tBufferPositionAdapter.h"
 #include "tarn/shared/tBufferReaderPrimitiveSettings.h"
 #include "tarn/shared/tBufferWriterPrimitiveSettings.h"
 #include "tarn/streams/tDataType.h"
