@@ -9,7 +9,7 @@
 #include "cairn/runtimeStatus.h"
 #include "cairn/tFixedSizeControlParameterBlock.h"
 #include "moss/tStatus2.h"
-#include "tarn/input/tBufferDescriptionBlock.h"
+#include "tarn/streams/tBufferDescriptionBlock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using nGILL100::kStatusControlBlockOverrun;
+
 using nGILL100::tFixedSizeControlParameterBlock;
 using nTARN100::tBufferDescriptionBlock;
 
@@ -114,8 +114,8 @@ void descriptionWords(const tBufferDescriptionBlock& d,
                        d.sampleBytes,
                        d.busyCellAAddress,
                        d.busyCellBAddress,
-                       d.readPositionAddress,
-                       d.writePositionAddress,
+                       d.streamPositionAddress,
+                       d.dispatcherPositionAddress,
                        d.updatesOwnPosition,
                        d.word12,
                        d.protectUnread,

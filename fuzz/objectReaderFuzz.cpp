@@ -131,7 +131,7 @@ void checkAsFile(const std::uint8_t* data, std::size_t size, const tOutcome& inM
         return;
     }
     if (version != tFormat::kFileVersion) {
-        if (fromFile.streamStatus != nBECK100::kStatusStreamBadHeader || !fromFile.statuses.empty())
+        if (fromFile.streamStatus != kStatusStreamBadHeader || !fromFile.statuses.empty())
             std::abort();
         return;
     }
@@ -141,7 +141,7 @@ void checkAsFile(const std::uint8_t* data, std::size_t size, const tOutcome& inM
                         tFormat::loadLittleEndian(data + streamSize + 8, 4) ==
                             nBECK100::tCrc32c::compute(data, streamSize);
     if (!intact) {
-        if (fromFile.streamStatus != nBECK100::kStatusStreamFileDamaged ||
+        if (fromFile.streamStatus != kStatusStreamFileDamaged ||
             !fromFile.statuses.empty())
             std::abort();
         return;
