@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
+#include "sim/waitInSlices.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 
 #include <algorithm>
@@ -226,31 +227,23 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     if (!description.take(*in, _pattern.getSampleBytes(), status))
         return;
     const u32 recordBytes = description.sampleBytes;
-    using Block = ::nTARN100::tBufferDescriptionBlock;
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
     _description = description;
-    _buffer = Block::pointerAt<u8>(description.bufferAddress);
-    _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
-    _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
-    _readPosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
-    _writePosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
-    _bufferSamples = description.bufferBytes / recordBytes;
-    _protectUnread = description.protectUnread != 0;
+    _view.take(description, recordBytes);
     _state = kIdle;
     _quit = false;
     _hasDescription = true;
     // Set before the thread exists, so the stream sees the buffer in use from the moment 256
     // returns; the thread clears it as its last access.
-    _busyCells[0]->publish(1);
+    _view.busyCells[0]->publish(1);
     try {
         // The cell goes to the thread as an argument: the thread may first run after the
         // description is gone again.
-        _thread = std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this, _busyCells[0]);
+        _thread =
+            std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this, _view.busyCells[0]);
     } catch (...) {
-        _busyCells[0]->publish(0);
+        _view.busyCells[0]->publish(0);
         _hasDescription = false;
         status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
     }
@@ -288,11 +281,7 @@ void tSimulatedInputDeviceSupervisor::_release() noexcept
     _running.store(false);
     _hasDescription = false;
     _stopRun = false;
-    _buffer = nullptr;
-    _readPosition = nullptr;
-    _writePosition = nullptr;
-    _busyCells[0] = nullptr;
-    _busyCells[1] = nullptr;
+    _view.clear();
 }
 
 bool tSimulatedInputDeviceSupervisor::_runShouldEnd() const noexcept
@@ -302,17 +291,8 @@ bool tSimulatedInputDeviceSupervisor::_runShouldEnd() const noexcept
 
 bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
 {
-    // Long waits go in slices, so no deadline is handed to the platform beyond its range.
     std::unique_lock<std::mutex> lock(_mutex);
-    for (;;) {
-        const tClock::time_point now = tClock::now();
-        const tClock::time_point slice =
-            deadline - now > std::chrono::seconds(1) ? now + std::chrono::seconds(1) : deadline;
-        if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
-            return false;
-        if (slice == deadline)
-            return true;
-    }
+    return waitInSlices(lock, _wake, deadline, [this] { return _stopRun.load(); });
 }
 
 void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
@@ -328,7 +308,7 @@ void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* b
                 break;
             }
             _state = kRunning;
-            plan = makePlan(_settings, _bufferSamples);
+            plan = makePlan(_settings, _view.bufferSamples);
         }
         _run(&plan);
         std::lock_guard<std::mutex> guard(_mutex);
@@ -344,14 +324,14 @@ void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* b
 bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr)
+    if (_view.writePosition == nullptr)
         return false;
     if (statusCode != 0)
         _running.store(false); // no refresh may publish over the final record
     const u64 bytes = samples * _pattern.getSampleBytes();
     const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local;
-    _writePosition->writeRecord(bytes, reserved, statusCode, local, 0);
+    _view.writePosition->writeRecord(bytes, reserved, statusCode, local, 0);
     if (local.isFatal())
         return false;
     _published.store(samples, std::memory_order_release);
@@ -361,12 +341,12 @@ bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noex
 bool tSimulatedInputDeviceSupervisor::_reserve(u64 endSamples) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr)
+    if (_view.writePosition == nullptr)
         return false;
     _reserved.store(endSamples);
     tStatus2 local;
-    _writePosition->writeRecord(_writePosition->readRecord().position,
-                                endSamples * _pattern.getSampleBytes(), 0, local, 0);
+    _view.writePosition->writeRecord(_view.writePosition->readRecord().position,
+                                     endSamples * _pattern.getSampleBytes(), 0, local, 0);
     return local.isNotFatal();
 }
 
@@ -375,22 +355,22 @@ void tSimulatedInputDeviceSupervisor::refresh(u32 reason, i32* /*status*/) noexc
     if (reason != 1)
         return; // the reader moved: the producer looks at its record by itself
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr || !_running.load())
+    if (_view.writePosition == nullptr || !_running.load())
         return;
-    _busyCells[1]->publish(1);
+    _view.busyCells[1]->publish(1);
     const u64 samples = _produced.load(std::memory_order_acquire);
     const u64 bytes = samples * _pattern.getSampleBytes();
     const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local; // a cancelled stream refuses; its reader reports the cancel itself
-    _writePosition->writeRecord(bytes, reserved, 0, local, 0);
-    _busyCells[1]->publish(0);
+    _view.writePosition->writeRecord(bytes, reserved, 0, local, 0);
+    _view.busyCells[1]->publish(0);
 }
 
 void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
 {
     const tRunPlan& plan = *static_cast<const tRunPlan*>(planPointer);
     const u32 recordBytes = _pattern.getSampleBytes();
-    const u64 ring = _bufferSamples;
+    const u64 ring = _view.bufferSamples;
     u64 written = 0;
     _produced.store(0);
     _reserved.store(0);
@@ -422,13 +402,13 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             if (!_waitUntil(due))
                 return;
         }
-        if (_protectUnread) {
+        if (_view.protectUnread) {
             // The reader's published position holds the producer back; a reader position
             // above the write position is left from an earlier run and counts as 0.
             u64 room = 0;
             const tClock::time_point spinUntil = tClock::now() + kRoomSpin;
             for (;;) {
-                const u64 read = _readPosition->readRecord().position / recordBytes;
+                const u64 read = _view.readPosition->readRecord().position / recordBytes;
                 room = std::min(read, written) + ring - written;
                 if (room > 0)
                     break;
@@ -440,13 +420,13 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             n = std::min(n, room);
         }
         // Over samples a reader may be copying: it must be able to tell afterwards.
-        if (!_protectUnread && written + n > ring && !_reserve(written + n))
+        if (!_view.protectUnread && written + n > ring && !_reserve(written + n))
             return;
         const u64 first = written % ring;
         const u64 before = std::min(n, ring - first);
-        _pattern.fill(_buffer + first * recordBytes, written, before);
+        _pattern.fill(_view.buffer + first * recordBytes, written, before);
         if (n > before)
-            _pattern.fill(_buffer, written + before, n - before);
+            _pattern.fill(_view.buffer, written + before, n - before);
         written += n;
         _produced.store(written, std::memory_order_release);
         if (!plan.publishOnRefreshOnly && !_publish(written, 0))

@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
+#include "sim/waitInSlices.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 #include "tarn/streams/tDataType.h"
 
@@ -288,38 +289,26 @@ void tSimulatedOutputDeviceSupervisor::_takeDescription(::nGILL100::iControlPara
         status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
         return;
     }
-    using Block = ::nTARN100::tBufferDescriptionBlock;
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
     _description = description;
-    _buffer = Block::pointerAt<u8>(description.bufferAddress);
-    _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
-    _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
-    _readPosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
-    _writePosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
-    _bufferSamples = description.bufferBytes / recordBytes;
-    _protectUnread = description.protectUnread != 0;
+    _view.take(description, recordBytes);
     _state = kIdle;
     _quit = false;
     _hasDescription = true;
     _consumed.store(0);
     // Set before the thread exists, so the stream sees the buffer in use from the moment 256
     // returns; the thread clears it as its last access.
-    _busyCells[0]->publish(1);
+    _view.busyCells[0]->publish(1);
     try {
         // The cell goes to the thread as an argument: the thread may first run after the
         // description is gone again.
-        _thread = std::thread(&tSimulatedOutputDeviceSupervisor::_threadMain, this, _busyCells[0]);
+        _thread =
+            std::thread(&tSimulatedOutputDeviceSupervisor::_threadMain, this, _view.busyCells[0]);
     } catch (...) {
-        _busyCells[0]->publish(0);
+        _view.busyCells[0]->publish(0);
         _hasDescription = false;
-        _buffer = nullptr;
-        _readPosition = nullptr;
-        _writePosition = nullptr;
-        _busyCells[0] = nullptr;
-        _busyCells[1] = nullptr;
+        _view.clear();
         status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
     }
 }
@@ -348,11 +337,11 @@ void tSimulatedOutputDeviceSupervisor::_arm() noexcept
     // a final or failure status of the last run must not stop those writes. A cancelled stream
     // refuses this until it clears its cancel (the stream forwards its own arm after that).
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr)
+    if (_view.readPosition == nullptr)
         return;
     _consumed.store(0);
     tStatus2 local;
-    _readPosition->writeRecord(0, 0, 0, local, 0);
+    _view.readPosition->writeRecord(0, 0, 0, local, 0);
 }
 
 void tSimulatedOutputDeviceSupervisor::_release() noexcept
@@ -375,11 +364,7 @@ void tSimulatedOutputDeviceSupervisor::_release() noexcept
     _running.store(false);
     _hasDescription = false;
     _stopRun = false;
-    _buffer = nullptr;
-    _readPosition = nullptr;
-    _writePosition = nullptr;
-    _busyCells[0] = nullptr;
-    _busyCells[1] = nullptr;
+    _view.clear();
 }
 
 bool tSimulatedOutputDeviceSupervisor::_runShouldEnd() const noexcept
@@ -389,17 +374,8 @@ bool tSimulatedOutputDeviceSupervisor::_runShouldEnd() const noexcept
 
 bool tSimulatedOutputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
 {
-    // Long waits go in slices, so no deadline is handed to the platform beyond its range.
     std::unique_lock<std::mutex> lock(_mutex);
-    for (;;) {
-        const tClock::time_point now = tClock::now();
-        const tClock::time_point slice =
-            deadline - now > std::chrono::seconds(1) ? now + std::chrono::seconds(1) : deadline;
-        if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
-            return false;
-        if (slice == deadline)
-            return true;
-    }
+    return waitInSlices(lock, _wake, deadline, [this] { return _stopRun.load(); });
 }
 
 void tSimulatedOutputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
@@ -415,7 +391,7 @@ void tSimulatedOutputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* 
                 break;
             }
             _state = kRunning;
-            plan = makePlan(_settings, _bufferSamples);
+            plan = makePlan(_settings, _view.bufferSamples);
         }
         _run(&plan);
         _running.store(false);
@@ -432,13 +408,13 @@ void tSimulatedOutputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* 
 bool tSimulatedOutputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr)
+    if (_view.readPosition == nullptr)
         return false;
     if (statusCode != 0)
         _running.store(false); // no refresh may publish over the final record
     const u64 bytes = samples * _pattern.getSampleBytes();
     tStatus2 local;
-    _readPosition->writeRecord(bytes, bytes, statusCode, local, 0);
+    _view.readPosition->writeRecord(bytes, bytes, statusCode, local, 0);
     return !local.isFatal();
 }
 
@@ -449,18 +425,18 @@ void tSimulatedOutputDeviceSupervisor::refresh(u32 reason, i32* /*status*/) noex
         return;
     }
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr || !_running.load())
+    if (_view.readPosition == nullptr || !_running.load())
         return;
-    _busyCells[1]->publish(1);
+    _view.busyCells[1]->publish(1);
     const u64 bytes = _consumed.load(std::memory_order_acquire) * _pattern.getSampleBytes();
     tStatus2 local; // a cancelled stream refuses; its writer reports the cancel itself
-    _readPosition->writeRecord(bytes, bytes, 0, local, 0);
-    _busyCells[1]->publish(0);
+    _view.readPosition->writeRecord(bytes, bytes, 0, local, 0);
+    _view.busyCells[1]->publish(0);
 }
 
 u64 tSimulatedOutputDeviceSupervisor::_writtenSamples() const noexcept
 {
-    return _writePosition->readRecord().position / _pattern.getSampleBytes();
+    return _view.writePosition->readRecord().position / _pattern.getSampleBytes();
 }
 
 bool tSimulatedOutputDeviceSupervisor::_holdsSample(const u8* record, u64 sample) noexcept
@@ -473,14 +449,14 @@ bool tSimulatedOutputDeviceSupervisor::_holdsSample(const u8* record, u64 sample
 void tSimulatedOutputDeviceSupervisor::_verify(u64 first, u64 count, u64 written) noexcept
 {
     const u32 recordBytes = _pattern.getSampleBytes();
-    const u64 ring = _bufferSamples;
+    const u64 ring = _view.bufferSamples;
     u64 fresh = 0;
     for (u64 done = 0; done < count;) {
         const u64 batch = std::min<u64>(count - done, kVerifyBatch);
         _pattern.fill(_expected.data(), first + done, batch);
         for (u64 k = 0; k < batch; ++k) {
             const u64 n = first + done + k;
-            const u8* record = _buffer + (n % ring) * recordBytes;
+            const u8* record = _view.buffer + (n % ring) * recordBytes;
             if (std::memcmp(record, _expected.data() + k * recordBytes, recordBytes) == 0) {
                 ++fresh;
                 continue;
@@ -545,7 +521,7 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
         if (plan.rate > 0.0 && !_waitUntil(dueTime(anchor, consumed + n - anchorSample, plan.rate)))
             return;
         u64 written = _writtenSamples();
-        if (_protectUnread) {
+        if (_view.protectUnread) {
             // The stream's published write position holds the device back; a write position
             // below what was consumed (the stream went back) counts as no data.
             bool waited = false;

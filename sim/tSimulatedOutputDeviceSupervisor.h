@@ -7,6 +7,7 @@
 #include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
+#include "sim/tSimulatedBufferView.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
@@ -164,12 +165,7 @@ private:
     tSimulatedOutputDeviceSettings _settings;
     tSamplePattern _pattern;
     ::nTARN100::tBufferDescriptionBlock _description;
-    u8* _buffer = nullptr;                                           // the stream's, from 256
-    ::nTARN100::tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // the stream's
-    ::nBRAE100::tBufferPosition* _readPosition = nullptr;            // the device's; published here
-    ::nBRAE100::tBufferPosition* _writePosition = nullptr;           // the stream's; read only
-    u32 _bufferSamples = 0;
-    bool _protectUnread = true;
+    tSimulatedBufferView _view; // the stream's buffer, positions and busy cells, from 256
     // kVerifyBatch + 1 records of the pattern; the consumer thread's alone.
     std::vector<u8> _expected;
 
