@@ -215,23 +215,13 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
             status.merge(dispatcherStatus);
     }
     if (status.isNotFatal()) {
-        _readPosition->attachMemory(_buffer, status);
-        _writePosition->attachMemory(_buffer, status);
-        _readPosition->setKind(tBufferPosition::kKindPolled, status);
-        _writePosition->setKind(tBufferPosition::kKindPolled, status);
-        _resources.accessor()->attachOwnPosition(_readPosition, status);
-        _resources.accessor()->attachOtherPosition(_writePosition, 0, status);
-        _resources.accessor()->setStopOnPartnerStatus(0, status);
-        _resources.accessor()->setBoundedByPartner(1, status);
-        _resources.accessor()->setProtectUnread(_protectUnread, status);
-        _resources.accessor()->setIgnoreHighWaterMark(0, status);
-        _resources.accessor()->setAllowAheadOfPartner(1, status);
-        _resources.accessor()->setReserveWindow(0, status);
-        _resources.accessor()->setWakeOnFlush(0, status);
-        _resources.accessor()->setLappedIsFatal(1, status);
-        _resources.accessor()->setKeepLappedReferences(1, status);
-        _resources.accessor()->setSyncThreshold(_syncThreshold, status);
-        _resources.accessor()->setSampleBytes(_sampleBytes, status);
+        tBufferStreamResources::tAccessorOptions options;
+        options.stopOnPartnerStatus = 0;
+        options.protectUnread = _protectUnread;
+        options.lappedIsFatal = 1;
+        options.syncThreshold = _syncThreshold;
+        options.sampleBytes = _sampleBytes;
+        _resources.attachPositions(_buffer, _readPosition, _writePosition, options, status);
         if (status.isFatal() && _dispatcher != nullptr) {
             // The dispatcher already holds the buffer: take it back before it is freed.
             tStatus2 local;

@@ -198,23 +198,14 @@ void tBufferOutputStreamUserModeSupervisor::reserveResource(tStatus2& status)
         dispatcherHoldsBuffer = status.isNotFatal();
     }
     if (status.isNotFatal()) {
-        _readPosition->attachMemory(_buffer, status);
-        _writePosition->attachMemory(_buffer, status);
-        _readPosition->setKind(tBufferPosition::kKindPolled, status);
-        _writePosition->setKind(tBufferPosition::kKindPolled, status);
-        _resources.accessor()->attachOtherPosition(_readPosition, _bufferBytes, status);
-        _resources.accessor()->attachOwnPosition(_writePosition, status);
-        _resources.accessor()->setStopOnPartnerStatus(1, status);
-        _resources.accessor()->setBoundedByPartner(1, status);
-        _resources.accessor()->setProtectUnread(_protect, status);
-        _resources.accessor()->setIgnoreHighWaterMark(0, status);
-        _resources.accessor()->setAllowAheadOfPartner(1, status);
-        _resources.accessor()->setReserveWindow(0, status);
-        _resources.accessor()->setWakeOnFlush(0, status);
-        _resources.accessor()->setLappedIsFatal(_protect, status);
-        _resources.accessor()->setKeepLappedReferences(_protect, status);
-        _resources.accessor()->setSyncThreshold(_syncThreshold, status);
-        _resources.accessor()->setSampleBytes(_sampleBytes, status);
+        tBufferStreamResources::tAccessorOptions options;
+        options.otherPositionOffset = _bufferBytes;
+        options.stopOnPartnerStatus = 1;
+        options.protectUnread = _protect;
+        options.lappedIsFatal = _protect;
+        options.syncThreshold = _syncThreshold;
+        options.sampleBytes = _sampleBytes;
+        _resources.attachPositions(_buffer, _writePosition, _readPosition, options, status);
     }
     if (status.isFatal()) {
         // The dispatcher already holds the buffer: take it back before it is freed.

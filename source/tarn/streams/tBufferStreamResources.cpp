@@ -66,6 +66,32 @@ bool tBufferStreamResources::open(::nGILL100::iRuntimeFacade* facade,
     return status.isNotFatal();
 }
 
+void tBufferStreamResources::attachPositions(const ::nBRAE100::tCompositeMemBlockReference& buffer,
+                                             ::nBRAE100::tBufferPosition* ownPosition,
+                                             ::nBRAE100::tBufferPosition* dispatcherPosition,
+                                             const tAccessorOptions& options,
+                                             tStatus2& status) noexcept
+{
+    using ::nBRAE100::tBufferPosition;
+    ownPosition->attachMemory(buffer, status);
+    dispatcherPosition->attachMemory(buffer, status);
+    ownPosition->setKind(tBufferPosition::kKindPolled, status);
+    dispatcherPosition->setKind(tBufferPosition::kKindPolled, status);
+    _accessor->attachOwnPosition(ownPosition, status);
+    _accessor->attachOtherPosition(dispatcherPosition, options.otherPositionOffset, status);
+    _accessor->setStopOnPartnerStatus(options.stopOnPartnerStatus, status);
+    _accessor->setBoundedByPartner(1, status);
+    _accessor->setProtectUnread(options.protectUnread, status);
+    _accessor->setIgnoreHighWaterMark(0, status);
+    _accessor->setAllowAheadOfPartner(1, status);
+    _accessor->setReserveWindow(0, status);
+    _accessor->setWakeOnFlush(0, status);
+    _accessor->setLappedIsFatal(options.lappedIsFatal, status);
+    _accessor->setKeepLappedReferences(options.lappedIsFatal, status);
+    _accessor->setSyncThreshold(options.syncThreshold, status);
+    _accessor->setSampleBytes(options.sampleBytes, status);
+}
+
 void tBufferStreamResources::resetAccessor() noexcept
 {
     if (_accessor == nullptr)

@@ -5,6 +5,7 @@
 #include "brae/tBufferAccessor.h"
 #include "brae/tBufferPosition.h"
 #include "brae/tBufferUpdaterProxy.h"
+#include "brae/tCompositeMemBlockReference.h"
 #include "moss/tStatus2.h"
 #include "streams/tBufferStreamSynchronizer.h"
 #include "streams/tTimeoutTimer.h"
@@ -32,6 +33,17 @@ public:
     // A time-out without limit, in milliseconds.
     static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
 
+    // What the two directions set differently on the accessor when a buffer is attached.
+    struct tAccessorOptions
+    {
+        u32 otherPositionOffset = 0; // where the dispatcher's position is seen from
+        u32 stopOnPartnerStatus = 0;
+        u32 protectUnread = 1;
+        u32 lappedIsFatal = 1; // also whether lapped references are kept
+        u32 syncThreshold = 1;
+        u32 sampleBytes = 1;
+    };
+
     tBufferStreamResources() noexcept = default;
     ~tBufferStreamResources();
     tBufferStreamResources(const tBufferStreamResources&) = delete;
@@ -53,6 +65,13 @@ public:
     iSync* streamLock() const noexcept { return _streamLock; }
     iLib* kernelLibrary() const noexcept { return _kernelLibrary; }
 
+    // Attaches both positions to buffer as polled positions and the accessor to them: the
+    // stream's own position and the dispatcher's, bounded by the dispatcher, allowed ahead of
+    // it, without reserve window or wake on flush.
+    void attachPositions(const ::nBRAE100::tCompositeMemBlockReference& buffer,
+                         ::nBRAE100::tBufferPosition* ownPosition,
+                         ::nBRAE100::tBufferPosition* dispatcherPosition,
+                         const tAccessorOptions& options, tStatus2& status) noexcept;
     // Replaces the accessor by a fresh one: detached from every position and reset.
     void resetAccessor() noexcept;
     // Restarts the timer for one stream operation: expired at once when the stream is not
