@@ -5,7 +5,6 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
-#include "sim/waitInSlices.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 
 #include <algorithm>
@@ -82,9 +81,7 @@ tSimulatedInputDeviceSupervisor::tSimulatedInputDeviceSupervisor() noexcept = de
 
 tSimulatedInputDeviceSupervisor::~tSimulatedInputDeviceSupervisor()
 {
-    _release();
-    if (_thread.joinable())
-        _thread.join();
+    _shutDown();
     _refreshRegistration.close();
 }
 
@@ -187,8 +184,7 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
 {
     if (status.isFatal())
         return;
-    if (code >= 1 && code <= 4)
-        _controlCounts[code - 1].fetch_add(1);
+    _countControl(code);
     switch (code) {
     case kControlDescribeBuffer:
         _takeDescription(in, status);
@@ -199,15 +195,9 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
     case kControlArm:
         _endRun();
         break;
-    case kControlStart: {
-        std::lock_guard<std::mutex> guard(_mutex);
-        if (!_hasDescription || _state != kIdle)
-            break; // started already since the last arm
-        _state = kStarting;
-        _runCount.fetch_add(1);
-        _wake.notify_all();
+    case kControlStart:
+        _requestStart();
         break;
-    }
     default:
         break;
     }
@@ -234,19 +224,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     _state = kIdle;
     _quit = false;
     _hasDescription = true;
-    // Set before the thread exists, so the stream sees the buffer in use from the moment 256
-    // returns; the thread clears it as its last access.
-    _view.busyCells[0]->publish(1);
-    try {
-        // The cell goes to the thread as an argument: the thread may first run after the
-        // description is gone again.
-        _thread =
-            std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this, _view.busyCells[0]);
-    } catch (...) {
-        _view.busyCells[0]->publish(0);
-        _hasDescription = false;
-        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
-    }
+    _startThread(status);
 }
 
 void tSimulatedInputDeviceSupervisor::_endRun() noexcept
@@ -261,64 +239,16 @@ void tSimulatedInputDeviceSupervisor::_endRun() noexcept
     _state = kIdle;
 }
 
-void tSimulatedInputDeviceSupervisor::_release() noexcept
+void tSimulatedInputDeviceSupervisor::_runOne(std::unique_lock<std::mutex>& lock) noexcept
 {
-    bool join = false;
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        if (!_hasDescription)
-            return;
-        _quit = true;
-        _stopRun = true;
-        _wake.notify_all();
-        _wake.wait(lock, [this] { return _state != kRunning; });
-        join = _settings.releaseLingerMilliseconds == 0;
-    }
-    if (join && _thread.joinable())
-        _thread.join();
-    std::lock_guard<std::mutex> publishGuard(_publishMutex);
-    std::lock_guard<std::mutex> guard(_mutex);
-    _running.store(false);
-    _hasDescription = false;
-    _stopRun = false;
-    _view.clear();
+    const tRunPlan plan = makePlan(_settings, _view.bufferSamples);
+    lock.unlock();
+    _run(&plan);
 }
 
-bool tSimulatedInputDeviceSupervisor::_runShouldEnd() const noexcept
+u32 tSimulatedInputDeviceSupervisor::_releaseLinger() const noexcept
 {
-    return _stopRun.load(std::memory_order_acquire);
-}
-
-bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
-{
-    std::unique_lock<std::mutex> lock(_mutex);
-    return waitInSlices(lock, _wake, deadline, [this] { return _stopRun.load(); });
-}
-
-void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
-{
-    u32 linger = 0;
-    for (;;) {
-        tRunPlan plan;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _quit || _state == kStarting; });
-            if (_quit) {
-                linger = _settings.releaseLingerMilliseconds;
-                break;
-            }
-            _state = kRunning;
-            plan = makePlan(_settings, _view.bufferSamples);
-        }
-        _run(&plan);
-        std::lock_guard<std::mutex> guard(_mutex);
-        _state = kEnded;
-        _wake.notify_all();
-    }
-    if (linger != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
-    // The last access to the stream's memory: afterwards the stream may free all of it.
-    busy->publish(0);
+    return _settings.releaseLingerMilliseconds;
 }
 
 bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept

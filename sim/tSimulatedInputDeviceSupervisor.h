@@ -7,7 +7,7 @@
 #include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
-#include "sim/tSimulatedBufferView.h"
+#include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
@@ -45,7 +45,8 @@ namespace nTARNSIM100 {
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedInputDeviceSupervisor
     : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
-      public iSimulatedRefreshTarget
+      public iSimulatedRefreshTarget,
+      public tSimulatedBufferDevice
 {
     NBECK_IDENTITY(tSimulatedInputDeviceSupervisor,
                    ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
@@ -82,13 +83,6 @@ public:
 
     // Samples produced in the current run (published or not).
     u64 getProducedSamples() const noexcept { return _produced.load(std::memory_order_acquire); }
-    // How many runs have started since the description came.
-    u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
-    // How often each of the controls 1 to 4 arrived, for tests of what the stream forwards.
-    u32 getControlCount(u32 code) const noexcept
-    {
-        return code >= 1 && code <= 4 ? _controlCounts[code - 1].load() : 0;
-    }
     const tSimulatedInputDeviceSettings& getSettings() const noexcept { return _settings; }
 
     // The refresh dispatcher's request: publish what was produced (reason 1) or take note that
@@ -96,18 +90,11 @@ public:
     void refresh(u32 reason, i32* status) noexcept override;
 
 private:
-    enum tRunState : u32 {
-        kIdle = 0, // armed or never started; the thread waits
-        kStarting, // control 2 asked for a run
-        kRunning,  // the thread produces
-        kEnded,    // the run finished, failed, stalled out or was ended; waits for an arm
-    };
-
     void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
-    void _release() noexcept;
+    void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
+    u32 _releaseLinger() const noexcept override;
     void _endRun() noexcept;
-    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
     // Produces one run as planned (a tRunPlan of the source).
     void _run(const void* plan) noexcept;
     // Publishes samples written with statusCode; false when the stream refuses (cancelled).
@@ -116,29 +103,13 @@ private:
     // being written (the record's reserved end), the position staying as it is: a reader that
     // copies them meanwhile sees that it was lapped. False when the stream has gone.
     bool _reserve(u64 endSamples) noexcept;
-    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
-    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
-    bool _runShouldEnd() const noexcept;
 
     tSimulatedInputDeviceSettings _settings;
     tSamplePattern _pattern;
-    ::nTARN100::tBufferDescriptionBlock _description;
-    tSimulatedBufferView _view; // the stream's buffer, positions and busy cells, from 256
 
-    std::thread _thread;
-    std::mutex _mutex; // guards the run state and the requests below
-    std::condition_variable _wake;
-    tRunState _state = kIdle;
-    bool _quit = false;
-    std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
-    bool _hasDescription = false;
-    std::mutex _publishMutex; // one publisher of the write position at a time
     std::atomic<u64> _produced{0};
     std::atomic<u64> _published{0};
-    std::atomic<u64> _reserved{0};     // samples announced as being written (overwrite mode)
-    std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
-    std::atomic<u32> _runCount{0};
-    std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
+    std::atomic<u64> _reserved{0}; // samples announced as being written (overwrite mode)
 
     // The refresh dispatcher registered under refreshDispatcherName, if any.
     tSimulatedRefreshRegistration _refreshRegistration;

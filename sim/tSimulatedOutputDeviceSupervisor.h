@@ -7,7 +7,7 @@
 #include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
-#include "sim/tSimulatedBufferView.h"
+#include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
@@ -63,7 +63,8 @@ namespace nTARNSIM100 {
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedOutputDeviceSupervisor
     : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
-      public iSimulatedRefreshTarget
+      public iSimulatedRefreshTarget,
+      public tSimulatedBufferDevice
 {
     NBECK_IDENTITY(tSimulatedOutputDeviceSupervisor,
                    ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
@@ -114,13 +115,6 @@ public:
     // Samples consumed in the current run (published or not).
     u64 getConsumedSamples() const noexcept { return _consumed.load(std::memory_order_acquire); }
     tRecordCounts getRecordCounts() const noexcept;
-    // How many runs have started since the description came.
-    u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
-    // How often each of the controls 1 to 4 arrived, for tests of what the stream forwards.
-    u32 getControlCount(u32 code) const noexcept
-    {
-        return code >= 1 && code <= 4 ? _controlCounts[code - 1].load() : 0;
-    }
     // True while a run consumes.
     bool isRunning() const noexcept { return _running.load(std::memory_order_acquire); }
     const tSimulatedOutputDeviceSettings& getSettings() const noexcept { return _settings; }
@@ -130,31 +124,22 @@ public:
     void refresh(u32 reason, i32* status) noexcept override;
 
 private:
-    enum tRunState : u32 {
-        kIdle = 0, // armed or never started; the thread waits
-        kStarting, // control 2 asked for a run
-        kRunning,  // the thread consumes
-        kEnded,    // the run finished, failed, stalled, or was stopped; waits for an arm
-    };
     // The pattern's records compared at a time.
     static constexpr u32 kVerifyBatch = 64;
 
     void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
+    void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
+    u32 _releaseLinger() const noexcept override;
     bool _checkWords(const ::nTARN100::tBufferDescriptionBlock& description,
                      tStatus2& status) const noexcept;
-    void _release() noexcept;
     // Ends the run in progress; state becomes next.
     void _endRun(tRunState next) noexcept;
     void _arm() noexcept;
-    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
     // Consumes one run as planned (a tRunPlan of the source).
     void _run(const void* plan) noexcept;
     // Publishes samples consumed with statusCode; false when the stream refuses (cancelled).
     bool _publish(u64 samples, i32 statusCode) noexcept;
-    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
-    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
-    bool _runShouldEnd() const noexcept;
     // The stream's published write position, in whole records.
     u64 _writtenSamples() const noexcept;
     // Compares count records from sample first with the pattern; written is the write position
@@ -164,23 +149,10 @@ private:
 
     tSimulatedOutputDeviceSettings _settings;
     tSamplePattern _pattern;
-    ::nTARN100::tBufferDescriptionBlock _description;
-    tSimulatedBufferView _view; // the stream's buffer, positions and busy cells, from 256
     // kVerifyBatch + 1 records of the pattern; the consumer thread's alone.
     std::vector<u8> _expected;
 
-    std::thread _thread;
-    std::mutex _mutex; // guards the run state and the requests below
-    std::condition_variable _wake;
-    tRunState _state = kIdle;
-    bool _quit = false;
-    std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
-    bool _hasDescription = false;
-    std::mutex _publishMutex; // one publisher of the read position at a time
     std::atomic<u64> _consumed{0};
-    std::atomic<bool> _running{false}; // a run is consuming (the refresh may publish)
-    std::atomic<u32> _runCount{0};
-    std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
     std::atomic<u64> _fresh{0};
     std::atomic<u64> _regenerated{0};
     std::atomic<u64> _missing{0};
