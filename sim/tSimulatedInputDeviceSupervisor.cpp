@@ -131,14 +131,6 @@ void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSet
     _refreshRegistration.open(_settings.refreshDispatcherName, this, status);
 }
 
-void tSimulatedInputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                             tStatus2& status)
-{
-    if (status.isFatal())
-        return;
-    _apply(settings, status);
-}
-
 void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
                                            tStatus2& status)
 {
@@ -168,15 +160,7 @@ void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& 
         raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
     }
 }
-void tSimulatedInputDeviceSupervisor::reserveResource(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::linkResource(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::unlinkResource(tStatus2&) {}
-// The buffer is the stream's; it is given back with control 257, not here.
-void tSimulatedInputDeviceSupervisor::releaseResource(tStatus2&) {}
 void tSimulatedInputDeviceSupervisor::unlink(tStatus2&) {}
-// A cancel reaches the device through the positions: its next publication is refused.
-void tSimulatedInputDeviceSupervisor::requestCancel(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::commitCancel(tStatus2&) {}
 
 void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlParameterBlock* in,
                                               ::nGILL100::iControlParameterBlock* /*out*/,

@@ -9,6 +9,7 @@
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
+#include "sim/tSimulatedPrimitive.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
@@ -44,7 +45,7 @@ namespace nTARNSIM100 {
 // the refresh calls (from the reading thread) publish the write position under one mutex, so the
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedInputDeviceSupervisor
-    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
+    : public tSimulatedPrimitive<::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor>,
       public iSimulatedRefreshTarget,
       public tSimulatedBufferDevice
 {
@@ -64,21 +65,14 @@ public:
     // dispatcher's registration errors (a name in use: -50001).
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
-    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     // With a streamPrimitiveID: -89000 when that primitive is no user-mode input stream, -50001
     // when its rate or finite record differs from the device's (see the settings).
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
-    void reserveResource(tStatus2& status) override;
-    void linkResource(tStatus2& status) override;
-    void unlinkResource(tStatus2& status) override;
-    void releaseResource(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // 256 needs the description as in: -50001 when it is missing, its record size differs from
     // the pattern's or its buffer holds no whole record; -88703 when it is cut short.
     void control(u32 code, ::nGILL100::iControlParameterBlock* in,
                  ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
-    void requestCancel(tStatus2& status) override;
-    void commitCancel(tStatus2& status) override;
     void dispatcherOperation1() override {}
 
     // Samples produced in the current run (published or not).
@@ -90,7 +84,7 @@ public:
     void refresh(u32 reason, i32* status) noexcept override;
 
 private:
-    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept override;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
     void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
     u32 _releaseLinger() const noexcept override;

@@ -144,14 +144,6 @@ void tSimulatedOutputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSe
     _refreshRegistration.open(_settings.refreshDispatcherName, this, status);
 }
 
-void tSimulatedOutputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                              tStatus2& status)
-{
-    if (status.isFatal())
-        return;
-    _apply(settings, status);
-}
-
 void tSimulatedOutputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
                                             tStatus2& status)
 {
@@ -181,15 +173,7 @@ void tSimulatedOutputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap&
         raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
 }
 
-void tSimulatedOutputDeviceSupervisor::reserveResource(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::linkResource(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::unlinkResource(tStatus2&) {}
-// The buffer is the stream's; it is given back with control 257, not here.
-void tSimulatedOutputDeviceSupervisor::releaseResource(tStatus2&) {}
 void tSimulatedOutputDeviceSupervisor::unlink(tStatus2&) {}
-// A cancel reaches the device through the positions: its next publication is refused.
-void tSimulatedOutputDeviceSupervisor::requestCancel(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::commitCancel(tStatus2&) {}
 
 tSimulatedOutputDeviceSupervisor::tRecordCounts
 tSimulatedOutputDeviceSupervisor::getRecordCounts() const noexcept

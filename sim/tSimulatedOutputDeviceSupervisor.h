@@ -9,6 +9,7 @@
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
+#include "sim/tSimulatedPrimitive.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
@@ -62,7 +63,7 @@ namespace nTARNSIM100 {
 // the refresh calls (from the writing thread) publish the read position under one mutex, so the
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedOutputDeviceSupervisor
-    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
+    : public tSimulatedPrimitive<::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor>,
       public iSimulatedRefreshTarget,
       public tSimulatedBufferDevice
 {
@@ -92,14 +93,9 @@ public:
     // registration errors (a name in use: -50001).
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
-    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     // With a streamPrimitiveID: -89000 when that primitive is no user-mode output stream, -50001
     // when it does not match the device (see the settings).
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
-    void reserveResource(tStatus2& status) override;
-    void linkResource(tStatus2& status) override;
-    void unlinkResource(tStatus2& status) override;
-    void releaseResource(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // 256 needs the description as in: -50001 when it is missing or take() refuses it, and,
     // naming the field of nTARN100::tBufferDescriptionBlock, when its buffer holds no whole
@@ -108,8 +104,6 @@ public:
     // same; -88703 when it is cut short; -50352 when memory runs out.
     void control(u32 code, ::nGILL100::iControlParameterBlock* in,
                  ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
-    void requestCancel(tStatus2& status) override;
-    void commitCancel(tStatus2& status) override;
     void dispatcherOperation1() override {}
 
     // Samples consumed in the current run (published or not).
@@ -127,7 +121,7 @@ private:
     // The pattern's records compared at a time.
     static constexpr u32 kVerifyBatch = 64;
 
-    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept override;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
     void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
     u32 _releaseLinger() const noexcept override;
