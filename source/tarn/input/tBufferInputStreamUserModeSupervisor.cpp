@@ -266,12 +266,7 @@ tBufferInputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHan
 
 void tBufferInputStreamUserModeSupervisor::_freeResources() noexcept
 {
-    _busyCells.free();
-    _resources.resetAccessor();
-    platformDelete(_readPosition);
-    platformDelete(_writePosition);
-    _buffer._pageUnlock();
-    _buffer.free();
+    _resources.freeReservation(_buffer, _readPosition, _writePosition, _busyCells);
 }
 
 void tBufferInputStreamUserModeSupervisor::releaseResource(tStatus2& status)

@@ -263,12 +263,7 @@ tBufferOutputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHa
 
 void tBufferOutputStreamUserModeSupervisor::_freeResources() noexcept
 {
-    _busyCells.free();
-    _resources.resetAccessor();
-    platformDelete(_writePosition);
-    platformDelete(_readPosition);
-    _buffer._pageUnlock();
-    _buffer.free();
+    _resources.freeReservation(_buffer, _writePosition, _readPosition, _busyCells);
 }
 
 void tBufferOutputStreamUserModeSupervisor::releaseResource(tStatus2& status)

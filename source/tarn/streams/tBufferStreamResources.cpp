@@ -101,6 +101,19 @@ void tBufferStreamResources::resetAccessor() noexcept
     new (_accessor)::nBRAE100::tBufferAccessor();
 }
 
+void tBufferStreamResources::freeReservation(::nBRAE100::tCompositeMemBlockReference& buffer,
+                                             ::nBRAE100::tBufferPosition*& ownPosition,
+                                             ::nBRAE100::tBufferPosition*& dispatcherPosition,
+                                             tSupervisorBusyCells& busyCells) noexcept
+{
+    busyCells.free();
+    resetAccessor();
+    platformDelete(ownPosition);
+    platformDelete(dispatcherPosition);
+    buffer._pageUnlock();
+    buffer.free();
+}
+
 void tBufferStreamResources::armTimer(u32 timeoutMs, bool running, tStatus2& status) noexcept
 {
     _timer->reset();

@@ -8,6 +8,7 @@
 #include "brae/tCompositeMemBlockReference.h"
 #include "moss/tStatus2.h"
 #include "streams/tBufferStreamSynchronizer.h"
+#include "streams/tSupervisorBusyCells.h"
 #include "streams/tTimeoutTimer.h"
 #include "streams/tTimeoutTimerAdapter.h"
 #include "wold/base/types.h"
@@ -74,6 +75,12 @@ public:
                          const tAccessorOptions& options, tStatus2& status) noexcept;
     // Replaces the accessor by a fresh one: detached from every position and reset.
     void resetAccessor() noexcept;
+    // Frees what reserveResource made, in the order busy cells, accessor (reset), the stream's
+    // own position, the dispatcher's position, buffer; the dispatcher must have let go.
+    void freeReservation(::nBRAE100::tCompositeMemBlockReference& buffer,
+                         ::nBRAE100::tBufferPosition*& ownPosition,
+                         ::nBRAE100::tBufferPosition*& dispatcherPosition,
+                         tSupervisorBusyCells& busyCells) noexcept;
     // Restarts the timer for one stream operation: expired at once when the stream is not
     // running, without limit for kInfiniteTimeout, else timeoutMs milliseconds.
     void armTimer(u32 timeoutMs, bool running, tStatus2& status) noexcept;
