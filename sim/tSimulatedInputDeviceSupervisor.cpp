@@ -81,9 +81,7 @@ tSimulatedInputDeviceSupervisor::tSimulatedInputDeviceSupervisor() noexcept = de
 
 tSimulatedInputDeviceSupervisor::~tSimulatedInputDeviceSupervisor()
 {
-    _release();
-    if (_thread.joinable())
-        _thread.join();
+    _shutDown();
     _refreshRegistration.close();
 }
 
@@ -133,14 +131,6 @@ void tSimulatedInputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSet
     _refreshRegistration.open(_settings.refreshDispatcherName, this, status);
 }
 
-void tSimulatedInputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                             tStatus2& status)
-{
-    if (status.isFatal())
-        return;
-    _apply(settings, status);
-}
-
 void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
                                            tStatus2& status)
 {
@@ -170,15 +160,7 @@ void tSimulatedInputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& 
         raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
     }
 }
-void tSimulatedInputDeviceSupervisor::reserveResource(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::linkResource(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::unlinkResource(tStatus2&) {}
-// The buffer is the stream's; it is given back with control 257, not here.
-void tSimulatedInputDeviceSupervisor::releaseResource(tStatus2&) {}
 void tSimulatedInputDeviceSupervisor::unlink(tStatus2&) {}
-// A cancel reaches the device through the positions: its next publication is refused.
-void tSimulatedInputDeviceSupervisor::requestCancel(tStatus2&) {}
-void tSimulatedInputDeviceSupervisor::commitCancel(tStatus2&) {}
 
 void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlParameterBlock* in,
                                               ::nGILL100::iControlParameterBlock* /*out*/,
@@ -186,8 +168,7 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
 {
     if (status.isFatal())
         return;
-    if (code >= 1 && code <= 4)
-        _controlCounts[code - 1].fetch_add(1);
+    _countControl(code);
     switch (code) {
     case kControlDescribeBuffer:
         _takeDescription(in, status);
@@ -198,15 +179,9 @@ void tSimulatedInputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPara
     case kControlArm:
         _endRun();
         break;
-    case kControlStart: {
-        std::lock_guard<std::mutex> guard(_mutex);
-        if (!_hasDescription || _state != kIdle)
-            break; // started already since the last arm
-        _state = kStarting;
-        _runCount.fetch_add(1);
-        _wake.notify_all();
+    case kControlStart:
+        _requestStart();
         break;
-    }
     default:
         break;
     }
@@ -226,34 +201,14 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
     if (!description.take(*in, _pattern.getSampleBytes(), status))
         return;
     const u32 recordBytes = description.sampleBytes;
-    using Block = ::nTARN100::tBufferDescriptionBlock;
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
     _description = description;
-    _buffer = Block::pointerAt<u8>(description.bufferAddress);
-    _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
-    _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
-    _readPosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
-    _writePosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
-    _bufferSamples = description.bufferBytes / recordBytes;
-    _protectUnread = description.protectUnread != 0;
+    _view.take(description, recordBytes);
     _state = kIdle;
     _quit = false;
     _hasDescription = true;
-    // Set before the thread exists, so the stream sees the buffer in use from the moment 256
-    // returns; the thread clears it as its last access.
-    _busyCells[0]->publish(1);
-    try {
-        // The cell goes to the thread as an argument: the thread may first run after the
-        // description is gone again.
-        _thread = std::thread(&tSimulatedInputDeviceSupervisor::_threadMain, this, _busyCells[0]);
-    } catch (...) {
-        _busyCells[0]->publish(0);
-        _hasDescription = false;
-        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
-    }
+    _startThread(status);
 }
 
 void tSimulatedInputDeviceSupervisor::_endRun() noexcept
@@ -268,90 +223,29 @@ void tSimulatedInputDeviceSupervisor::_endRun() noexcept
     _state = kIdle;
 }
 
-void tSimulatedInputDeviceSupervisor::_release() noexcept
+void tSimulatedInputDeviceSupervisor::_runOne(std::unique_lock<std::mutex>& lock) noexcept
 {
-    bool join = false;
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        if (!_hasDescription)
-            return;
-        _quit = true;
-        _stopRun = true;
-        _wake.notify_all();
-        _wake.wait(lock, [this] { return _state != kRunning; });
-        join = _settings.releaseLingerMilliseconds == 0;
-    }
-    if (join && _thread.joinable())
-        _thread.join();
-    std::lock_guard<std::mutex> publishGuard(_publishMutex);
-    std::lock_guard<std::mutex> guard(_mutex);
-    _running.store(false);
-    _hasDescription = false;
-    _stopRun = false;
-    _buffer = nullptr;
-    _readPosition = nullptr;
-    _writePosition = nullptr;
-    _busyCells[0] = nullptr;
-    _busyCells[1] = nullptr;
+    const tRunPlan plan = makePlan(_settings, _view.bufferSamples);
+    lock.unlock();
+    _run(&plan);
 }
 
-bool tSimulatedInputDeviceSupervisor::_runShouldEnd() const noexcept
+u32 tSimulatedInputDeviceSupervisor::_releaseLinger() const noexcept
 {
-    return _stopRun.load(std::memory_order_acquire);
-}
-
-bool tSimulatedInputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
-{
-    // Long waits go in slices, so no deadline is handed to the platform beyond its range.
-    std::unique_lock<std::mutex> lock(_mutex);
-    for (;;) {
-        const tClock::time_point now = tClock::now();
-        const tClock::time_point slice =
-            deadline - now > std::chrono::seconds(1) ? now + std::chrono::seconds(1) : deadline;
-        if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
-            return false;
-        if (slice == deadline)
-            return true;
-    }
-}
-
-void tSimulatedInputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
-{
-    u32 linger = 0;
-    for (;;) {
-        tRunPlan plan;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _quit || _state == kStarting; });
-            if (_quit) {
-                linger = _settings.releaseLingerMilliseconds;
-                break;
-            }
-            _state = kRunning;
-            plan = makePlan(_settings, _bufferSamples);
-        }
-        _run(&plan);
-        std::lock_guard<std::mutex> guard(_mutex);
-        _state = kEnded;
-        _wake.notify_all();
-    }
-    if (linger != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
-    // The last access to the stream's memory: afterwards the stream may free all of it.
-    busy->publish(0);
+    return _settings.releaseLingerMilliseconds;
 }
 
 bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr)
+    if (_view.writePosition == nullptr)
         return false;
     if (statusCode != 0)
         _running.store(false); // no refresh may publish over the final record
     const u64 bytes = samples * _pattern.getSampleBytes();
     const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local;
-    _writePosition->writeRecord(bytes, reserved, statusCode, local, 0);
+    _view.writePosition->writeRecord(bytes, reserved, statusCode, local, 0);
     if (local.isFatal())
         return false;
     _published.store(samples, std::memory_order_release);
@@ -361,12 +255,12 @@ bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noex
 bool tSimulatedInputDeviceSupervisor::_reserve(u64 endSamples) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr)
+    if (_view.writePosition == nullptr)
         return false;
     _reserved.store(endSamples);
     tStatus2 local;
-    _writePosition->writeRecord(_writePosition->readRecord().position,
-                                endSamples * _pattern.getSampleBytes(), 0, local, 0);
+    _view.writePosition->writeRecord(_view.writePosition->readRecord().position,
+                                     endSamples * _pattern.getSampleBytes(), 0, local, 0);
     return local.isNotFatal();
 }
 
@@ -375,22 +269,22 @@ void tSimulatedInputDeviceSupervisor::refresh(u32 reason, i32* /*status*/) noexc
     if (reason != 1)
         return; // the reader moved: the producer looks at its record by itself
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_writePosition == nullptr || !_running.load())
+    if (_view.writePosition == nullptr || !_running.load())
         return;
-    _busyCells[1]->publish(1);
+    _view.busyCells[1]->publish(1);
     const u64 samples = _produced.load(std::memory_order_acquire);
     const u64 bytes = samples * _pattern.getSampleBytes();
     const u64 reserved = std::max(samples, _reserved.load()) * _pattern.getSampleBytes();
     tStatus2 local; // a cancelled stream refuses; its reader reports the cancel itself
-    _writePosition->writeRecord(bytes, reserved, 0, local, 0);
-    _busyCells[1]->publish(0);
+    _view.writePosition->writeRecord(bytes, reserved, 0, local, 0);
+    _view.busyCells[1]->publish(0);
 }
 
 void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
 {
     const tRunPlan& plan = *static_cast<const tRunPlan*>(planPointer);
     const u32 recordBytes = _pattern.getSampleBytes();
-    const u64 ring = _bufferSamples;
+    const u64 ring = _view.bufferSamples;
     u64 written = 0;
     _produced.store(0);
     _reserved.store(0);
@@ -422,13 +316,13 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             if (!_waitUntil(due))
                 return;
         }
-        if (_protectUnread) {
+        if (_view.protectUnread) {
             // The reader's published position holds the producer back; a reader position
             // above the write position is left from an earlier run and counts as 0.
             u64 room = 0;
             const tClock::time_point spinUntil = tClock::now() + kRoomSpin;
             for (;;) {
-                const u64 read = _readPosition->readRecord().position / recordBytes;
+                const u64 read = _view.readPosition->readRecord().position / recordBytes;
                 room = std::min(read, written) + ring - written;
                 if (room > 0)
                     break;
@@ -440,13 +334,13 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             n = std::min(n, room);
         }
         // Over samples a reader may be copying: it must be able to tell afterwards.
-        if (!_protectUnread && written + n > ring && !_reserve(written + n))
+        if (!_view.protectUnread && written + n > ring && !_reserve(written + n))
             return;
         const u64 first = written % ring;
         const u64 before = std::min(n, ring - first);
-        _pattern.fill(_buffer + first * recordBytes, written, before);
+        _pattern.fill(_view.buffer + first * recordBytes, written, before);
         if (n > before)
-            _pattern.fill(_buffer, written + before, n - before);
+            _pattern.fill(_view.buffer, written + before, n - before);
         written += n;
         _produced.store(written, std::memory_order_release);
         if (!plan.publishOnRefreshOnly && !_publish(written, 0))

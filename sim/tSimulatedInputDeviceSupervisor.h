@@ -7,7 +7,9 @@
 #include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
+#include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
+#include "sim/tSimulatedPrimitive.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
@@ -43,8 +45,9 @@ namespace nTARNSIM100 {
 // the refresh calls (from the reading thread) publish the write position under one mutex, so the
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedInputDeviceSupervisor
-    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
-      public iSimulatedRefreshTarget
+    : public tSimulatedPrimitive<::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor>,
+      public iSimulatedRefreshTarget,
+      public tSimulatedBufferDevice
 {
     NBECK_IDENTITY(tSimulatedInputDeviceSupervisor,
                    ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
@@ -62,32 +65,18 @@ public:
     // dispatcher's registration errors (a name in use: -50001).
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
-    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     // With a streamPrimitiveID: -89000 when that primitive is no user-mode input stream, -50001
     // when its rate or finite record differs from the device's (see the settings).
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
-    void reserveResource(tStatus2& status) override;
-    void linkResource(tStatus2& status) override;
-    void unlinkResource(tStatus2& status) override;
-    void releaseResource(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // 256 needs the description as in: -50001 when it is missing, its record size differs from
     // the pattern's or its buffer holds no whole record; -88703 when it is cut short.
     void control(u32 code, ::nGILL100::iControlParameterBlock* in,
                  ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
-    void requestCancel(tStatus2& status) override;
-    void commitCancel(tStatus2& status) override;
     void dispatcherOperation1() override {}
 
     // Samples produced in the current run (published or not).
     u64 getProducedSamples() const noexcept { return _produced.load(std::memory_order_acquire); }
-    // How many runs have started since the description came.
-    u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
-    // How often each of the controls 1 to 4 arrived, for tests of what the stream forwards.
-    u32 getControlCount(u32 code) const noexcept
-    {
-        return code >= 1 && code <= 4 ? _controlCounts[code - 1].load() : 0;
-    }
     const tSimulatedInputDeviceSettings& getSettings() const noexcept { return _settings; }
 
     // The refresh dispatcher's request: publish what was produced (reason 1) or take note that
@@ -95,18 +84,11 @@ public:
     void refresh(u32 reason, i32* status) noexcept override;
 
 private:
-    enum tRunState : u32 {
-        kIdle = 0, // armed or never started; the thread waits
-        kStarting, // control 2 asked for a run
-        kRunning,  // the thread produces
-        kEnded,    // the run finished, failed, stalled out or was ended; waits for an arm
-    };
-
-    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept override;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
-    void _release() noexcept;
+    void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
+    u32 _releaseLinger() const noexcept override;
     void _endRun() noexcept;
-    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
     // Produces one run as planned (a tRunPlan of the source).
     void _run(const void* plan) noexcept;
     // Publishes samples written with statusCode; false when the stream refuses (cancelled).
@@ -115,34 +97,13 @@ private:
     // being written (the record's reserved end), the position staying as it is: a reader that
     // copies them meanwhile sees that it was lapped. False when the stream has gone.
     bool _reserve(u64 endSamples) noexcept;
-    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
-    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
-    bool _runShouldEnd() const noexcept;
 
     tSimulatedInputDeviceSettings _settings;
     tSamplePattern _pattern;
-    ::nTARN100::tBufferDescriptionBlock _description;
-    u8* _buffer = nullptr;                                           // the stream's, from 256
-    ::nTARN100::tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // the stream's
-    ::nBRAE100::tBufferPosition* _readPosition = nullptr;            // the stream's
-    ::nBRAE100::tBufferPosition* _writePosition = nullptr;           // the stream's; published here
-    u32 _bufferSamples = 0;
-    bool _protectUnread = true;
 
-    std::thread _thread;
-    std::mutex _mutex; // guards the run state and the requests below
-    std::condition_variable _wake;
-    tRunState _state = kIdle;
-    bool _quit = false;
-    std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
-    bool _hasDescription = false;
-    std::mutex _publishMutex; // one publisher of the write position at a time
     std::atomic<u64> _produced{0};
     std::atomic<u64> _published{0};
-    std::atomic<u64> _reserved{0};     // samples announced as being written (overwrite mode)
-    std::atomic<bool> _running{false}; // a run is producing (the refresh may publish)
-    std::atomic<u32> _runCount{0};
-    std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
+    std::atomic<u64> _reserved{0}; // samples announced as being written (overwrite mode)
 
     // The refresh dispatcher registered under refreshDispatcherName, if any.
     tSimulatedRefreshRegistration _refreshRegistration;

@@ -83,9 +83,7 @@ tSimulatedOutputDeviceSupervisor::tSimulatedOutputDeviceSupervisor() noexcept = 
 
 tSimulatedOutputDeviceSupervisor::~tSimulatedOutputDeviceSupervisor()
 {
-    _release();
-    if (_thread.joinable())
-        _thread.join();
+    _shutDown();
     _refreshRegistration.close();
 }
 
@@ -146,14 +144,6 @@ void tSimulatedOutputDeviceSupervisor::initialize(const ::nGILL100::iPrimitiveSe
     _refreshRegistration.open(_settings.refreshDispatcherName, this, status);
 }
 
-void tSimulatedOutputDeviceSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                              tStatus2& status)
-{
-    if (status.isFatal())
-        return;
-    _apply(settings, status);
-}
-
 void tSimulatedOutputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
                                             tStatus2& status)
 {
@@ -183,15 +173,7 @@ void tSimulatedOutputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap&
         raiseInvalidParameter(status, "tarnsim", __FILE__, __LINE__, kSettingsClassName, field);
 }
 
-void tSimulatedOutputDeviceSupervisor::reserveResource(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::linkResource(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::unlinkResource(tStatus2&) {}
-// The buffer is the stream's; it is given back with control 257, not here.
-void tSimulatedOutputDeviceSupervisor::releaseResource(tStatus2&) {}
 void tSimulatedOutputDeviceSupervisor::unlink(tStatus2&) {}
-// A cancel reaches the device through the positions: its next publication is refused.
-void tSimulatedOutputDeviceSupervisor::requestCancel(tStatus2&) {}
-void tSimulatedOutputDeviceSupervisor::commitCancel(tStatus2&) {}
 
 tSimulatedOutputDeviceSupervisor::tRecordCounts
 tSimulatedOutputDeviceSupervisor::getRecordCounts() const noexcept
@@ -211,8 +193,7 @@ void tSimulatedOutputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPar
 {
     if (status.isFatal())
         return;
-    if (code >= 1 && code <= 4)
-        _controlCounts[code - 1].fetch_add(1);
+    _countControl(code);
     switch (code) {
     case 256:
         _takeDescription(in, status);
@@ -223,15 +204,9 @@ void tSimulatedOutputDeviceSupervisor::control(u32 code, ::nGILL100::iControlPar
     case kControlArm:
         _arm();
         break;
-    case kControlStart: {
-        std::lock_guard<std::mutex> guard(_mutex);
-        if (!_hasDescription || _state != kIdle)
-            break; // started already since the last arm
-        _state = kStarting;
-        _runCount.fetch_add(1);
-        _wake.notify_all();
+    case kControlStart:
+        _requestStart();
         break;
-    }
     case kControlStop:
         _endRun(kEnded);
         break;
@@ -288,40 +263,15 @@ void tSimulatedOutputDeviceSupervisor::_takeDescription(::nGILL100::iControlPara
         status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
         return;
     }
-    using Block = ::nTARN100::tBufferDescriptionBlock;
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
     _description = description;
-    _buffer = Block::pointerAt<u8>(description.bufferAddress);
-    _busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
-    _busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
-    _readPosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
-    _writePosition =
-        Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
-    _bufferSamples = description.bufferBytes / recordBytes;
-    _protectUnread = description.protectUnread != 0;
+    _view.take(description, recordBytes);
     _state = kIdle;
     _quit = false;
     _hasDescription = true;
     _consumed.store(0);
-    // Set before the thread exists, so the stream sees the buffer in use from the moment 256
-    // returns; the thread clears it as its last access.
-    _busyCells[0]->publish(1);
-    try {
-        // The cell goes to the thread as an argument: the thread may first run after the
-        // description is gone again.
-        _thread = std::thread(&tSimulatedOutputDeviceSupervisor::_threadMain, this, _busyCells[0]);
-    } catch (...) {
-        _busyCells[0]->publish(0);
-        _hasDescription = false;
-        _buffer = nullptr;
-        _readPosition = nullptr;
-        _writePosition = nullptr;
-        _busyCells[0] = nullptr;
-        _busyCells[1] = nullptr;
-        status.raise(kStatusOutOfMemory, "tarnsim", __FILE__, __LINE__);
-    }
+    _startThread(status);
 }
 
 void tSimulatedOutputDeviceSupervisor::_endRun(tRunState next) noexcept
@@ -348,97 +298,36 @@ void tSimulatedOutputDeviceSupervisor::_arm() noexcept
     // a final or failure status of the last run must not stop those writes. A cancelled stream
     // refuses this until it clears its cancel (the stream forwards its own arm after that).
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr)
+    if (_view.readPosition == nullptr)
         return;
     _consumed.store(0);
     tStatus2 local;
-    _readPosition->writeRecord(0, 0, 0, local, 0);
+    _view.readPosition->writeRecord(0, 0, 0, local, 0);
 }
 
-void tSimulatedOutputDeviceSupervisor::_release() noexcept
+void tSimulatedOutputDeviceSupervisor::_runOne(std::unique_lock<std::mutex>& lock) noexcept
 {
-    bool join = false;
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        if (!_hasDescription)
-            return;
-        _quit = true;
-        _stopRun = true;
-        _wake.notify_all();
-        _wake.wait(lock, [this] { return _state != kRunning; });
-        join = _settings.releaseLingerMilliseconds == 0;
-    }
-    if (join && _thread.joinable())
-        _thread.join();
-    std::lock_guard<std::mutex> publishGuard(_publishMutex);
-    std::lock_guard<std::mutex> guard(_mutex);
+    const tRunPlan plan = makePlan(_settings, _view.bufferSamples);
+    lock.unlock();
+    _run(&plan);
     _running.store(false);
-    _hasDescription = false;
-    _stopRun = false;
-    _buffer = nullptr;
-    _readPosition = nullptr;
-    _writePosition = nullptr;
-    _busyCells[0] = nullptr;
-    _busyCells[1] = nullptr;
 }
 
-bool tSimulatedOutputDeviceSupervisor::_runShouldEnd() const noexcept
+u32 tSimulatedOutputDeviceSupervisor::_releaseLinger() const noexcept
 {
-    return _stopRun.load(std::memory_order_acquire);
-}
-
-bool tSimulatedOutputDeviceSupervisor::_waitUntil(tClock::time_point deadline) noexcept
-{
-    // Long waits go in slices, so no deadline is handed to the platform beyond its range.
-    std::unique_lock<std::mutex> lock(_mutex);
-    for (;;) {
-        const tClock::time_point now = tClock::now();
-        const tClock::time_point slice =
-            deadline - now > std::chrono::seconds(1) ? now + std::chrono::seconds(1) : deadline;
-        if (_wake.wait_until(lock, slice, [this] { return _stopRun.load(); }))
-            return false;
-        if (slice == deadline)
-            return true;
-    }
-}
-
-void tSimulatedOutputDeviceSupervisor::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
-{
-    u32 linger = 0;
-    for (;;) {
-        tRunPlan plan;
-        {
-            std::unique_lock<std::mutex> lock(_mutex);
-            _wake.wait(lock, [this] { return _quit || _state == kStarting; });
-            if (_quit) {
-                linger = _settings.releaseLingerMilliseconds;
-                break;
-            }
-            _state = kRunning;
-            plan = makePlan(_settings, _bufferSamples);
-        }
-        _run(&plan);
-        _running.store(false);
-        std::lock_guard<std::mutex> guard(_mutex);
-        _state = kEnded;
-        _wake.notify_all();
-    }
-    if (linger != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
-    // The last access to the stream's memory: afterwards the stream may free all of it.
-    busy->publish(0);
+    return _settings.releaseLingerMilliseconds;
 }
 
 bool tSimulatedOutputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr)
+    if (_view.readPosition == nullptr)
         return false;
     if (statusCode != 0)
         _running.store(false); // no refresh may publish over the final record
     const u64 bytes = samples * _pattern.getSampleBytes();
     tStatus2 local;
-    _readPosition->writeRecord(bytes, bytes, statusCode, local, 0);
+    _view.readPosition->writeRecord(bytes, bytes, statusCode, local, 0);
     return !local.isFatal();
 }
 
@@ -449,18 +338,18 @@ void tSimulatedOutputDeviceSupervisor::refresh(u32 reason, i32* /*status*/) noex
         return;
     }
     std::lock_guard<std::mutex> guard(_publishMutex);
-    if (_readPosition == nullptr || !_running.load())
+    if (_view.readPosition == nullptr || !_running.load())
         return;
-    _busyCells[1]->publish(1);
+    _view.busyCells[1]->publish(1);
     const u64 bytes = _consumed.load(std::memory_order_acquire) * _pattern.getSampleBytes();
     tStatus2 local; // a cancelled stream refuses; its writer reports the cancel itself
-    _readPosition->writeRecord(bytes, bytes, 0, local, 0);
-    _busyCells[1]->publish(0);
+    _view.readPosition->writeRecord(bytes, bytes, 0, local, 0);
+    _view.busyCells[1]->publish(0);
 }
 
 u64 tSimulatedOutputDeviceSupervisor::_writtenSamples() const noexcept
 {
-    return _writePosition->readRecord().position / _pattern.getSampleBytes();
+    return _view.writePosition->readRecord().position / _pattern.getSampleBytes();
 }
 
 bool tSimulatedOutputDeviceSupervisor::_holdsSample(const u8* record, u64 sample) noexcept
@@ -473,14 +362,14 @@ bool tSimulatedOutputDeviceSupervisor::_holdsSample(const u8* record, u64 sample
 void tSimulatedOutputDeviceSupervisor::_verify(u64 first, u64 count, u64 written) noexcept
 {
     const u32 recordBytes = _pattern.getSampleBytes();
-    const u64 ring = _bufferSamples;
+    const u64 ring = _view.bufferSamples;
     u64 fresh = 0;
     for (u64 done = 0; done < count;) {
         const u64 batch = std::min<u64>(count - done, kVerifyBatch);
         _pattern.fill(_expected.data(), first + done, batch);
         for (u64 k = 0; k < batch; ++k) {
             const u64 n = first + done + k;
-            const u8* record = _buffer + (n % ring) * recordBytes;
+            const u8* record = _view.buffer + (n % ring) * recordBytes;
             if (std::memcmp(record, _expected.data() + k * recordBytes, recordBytes) == 0) {
                 ++fresh;
                 continue;
@@ -545,7 +434,7 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
         if (plan.rate > 0.0 && !_waitUntil(dueTime(anchor, consumed + n - anchorSample, plan.rate)))
             return;
         u64 written = _writtenSamples();
-        if (_protectUnread) {
+        if (_view.protectUnread) {
             // The stream's published write position holds the device back; a write position
             // below what was consumed (the stream went back) counts as no data.
             bool waited = false;

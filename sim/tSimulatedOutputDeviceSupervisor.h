@@ -7,7 +7,9 @@
 #include "sim/iSimulatedRefreshTarget.h"
 #include "sim/simExport.h"
 #include "sim/tSamplePattern.h"
+#include "sim/tSimulatedBufferDevice.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
+#include "sim/tSimulatedPrimitive.h"
 #include "sim/tSimulatedRefreshRegistration.h"
 #include "tarn/streams/iBufferUpdaterDispatcherPrimitiveSupervisor.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
@@ -61,8 +63,9 @@ namespace nTARNSIM100 {
 // the refresh calls (from the writing thread) publish the read position under one mutex, so the
 // position keeps exactly one publisher at a time.
 class TARN_SIM_EXPORT tSimulatedOutputDeviceSupervisor
-    : public ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor,
-      public iSimulatedRefreshTarget
+    : public tSimulatedPrimitive<::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor>,
+      public iSimulatedRefreshTarget,
+      public tSimulatedBufferDevice
 {
     NBECK_IDENTITY(tSimulatedOutputDeviceSupervisor,
                    ::nTARN100::iBufferUpdaterDispatcherPrimitiveSupervisor)
@@ -90,14 +93,9 @@ public:
     // registration errors (a name in use: -50001).
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
-    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     // With a streamPrimitiveID: -89000 when that primitive is no user-mode output stream, -50001
     // when it does not match the device (see the settings).
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
-    void reserveResource(tStatus2& status) override;
-    void linkResource(tStatus2& status) override;
-    void unlinkResource(tStatus2& status) override;
-    void releaseResource(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // 256 needs the description as in: -50001 when it is missing or take() refuses it, and,
     // naming the field of nTARN100::tBufferDescriptionBlock, when its buffer holds no whole
@@ -106,20 +104,11 @@ public:
     // same; -88703 when it is cut short; -50352 when memory runs out.
     void control(u32 code, ::nGILL100::iControlParameterBlock* in,
                  ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
-    void requestCancel(tStatus2& status) override;
-    void commitCancel(tStatus2& status) override;
     void dispatcherOperation1() override {}
 
     // Samples consumed in the current run (published or not).
     u64 getConsumedSamples() const noexcept { return _consumed.load(std::memory_order_acquire); }
     tRecordCounts getRecordCounts() const noexcept;
-    // How many runs have started since the description came.
-    u32 getRunCount() const noexcept { return _runCount.load(std::memory_order_acquire); }
-    // How often each of the controls 1 to 4 arrived, for tests of what the stream forwards.
-    u32 getControlCount(u32 code) const noexcept
-    {
-        return code >= 1 && code <= 4 ? _controlCounts[code - 1].load() : 0;
-    }
     // True while a run consumes.
     bool isRunning() const noexcept { return _running.load(std::memory_order_acquire); }
     const tSimulatedOutputDeviceSettings& getSettings() const noexcept { return _settings; }
@@ -129,31 +118,22 @@ public:
     void refresh(u32 reason, i32* status) noexcept override;
 
 private:
-    enum tRunState : u32 {
-        kIdle = 0, // armed or never started; the thread waits
-        kStarting, // control 2 asked for a run
-        kRunning,  // the thread consumes
-        kEnded,    // the run finished, failed, stalled, or was stopped; waits for an arm
-    };
     // The pattern's records compared at a time.
     static constexpr u32 kVerifyBatch = 64;
 
-    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept override;
     void _takeDescription(::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
+    void _runOne(std::unique_lock<std::mutex>& lock) noexcept override;
+    u32 _releaseLinger() const noexcept override;
     bool _checkWords(const ::nTARN100::tBufferDescriptionBlock& description,
                      tStatus2& status) const noexcept;
-    void _release() noexcept;
     // Ends the run in progress; state becomes next.
     void _endRun(tRunState next) noexcept;
     void _arm() noexcept;
-    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
     // Consumes one run as planned (a tRunPlan of the source).
     void _run(const void* plan) noexcept;
     // Publishes samples consumed with statusCode; false when the stream refuses (cancelled).
     bool _publish(u64 samples, i32 statusCode) noexcept;
-    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
-    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
-    bool _runShouldEnd() const noexcept;
     // The stream's published write position, in whole records.
     u64 _writtenSamples() const noexcept;
     // Compares count records from sample first with the pattern; written is the write position
@@ -163,28 +143,10 @@ private:
 
     tSimulatedOutputDeviceSettings _settings;
     tSamplePattern _pattern;
-    ::nTARN100::tBufferDescriptionBlock _description;
-    u8* _buffer = nullptr;                                           // the stream's, from 256
-    ::nTARN100::tSharedBusyCell* _busyCells[2] = {nullptr, nullptr}; // the stream's
-    ::nBRAE100::tBufferPosition* _readPosition = nullptr;            // the device's; published here
-    ::nBRAE100::tBufferPosition* _writePosition = nullptr;           // the stream's; read only
-    u32 _bufferSamples = 0;
-    bool _protectUnread = true;
     // kVerifyBatch + 1 records of the pattern; the consumer thread's alone.
     std::vector<u8> _expected;
 
-    std::thread _thread;
-    std::mutex _mutex; // guards the run state and the requests below
-    std::condition_variable _wake;
-    tRunState _state = kIdle;
-    bool _quit = false;
-    std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
-    bool _hasDescription = false;
-    std::mutex _publishMutex; // one publisher of the read position at a time
     std::atomic<u64> _consumed{0};
-    std::atomic<bool> _running{false}; // a run is consuming (the refresh may publish)
-    std::atomic<u32> _runCount{0};
-    std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
     std::atomic<u64> _fresh{0};
     std::atomic<u64> _regenerated{0};
     std::atomic<u64> _missing{0};

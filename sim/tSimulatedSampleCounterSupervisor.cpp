@@ -48,14 +48,6 @@ void tSimulatedSampleCounterSupervisor::initialize(const ::nGILL100::iPrimitiveS
     _apply(settings, status);
 }
 
-void tSimulatedSampleCounterSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
-                                               tStatus2& status)
-{
-    if (status.isFatal())
-        return;
-    _apply(settings, status);
-}
-
 void tSimulatedSampleCounterSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
                                              tStatus2& status)
 {
@@ -68,13 +60,6 @@ void tSimulatedSampleCounterSupervisor::link(::nGILL100::iPrimitiveSupervisorMap
     if (_device == nullptr && !status.isFatal())
         status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
 }
-
-void tSimulatedSampleCounterSupervisor::reserveResource(tStatus2&) {}
-void tSimulatedSampleCounterSupervisor::linkResource(tStatus2&) {}
-void tSimulatedSampleCounterSupervisor::unlinkResource(tStatus2&) {}
-void tSimulatedSampleCounterSupervisor::releaseResource(tStatus2&) {}
-void tSimulatedSampleCounterSupervisor::requestCancel(tStatus2&) {}
-void tSimulatedSampleCounterSupervisor::commitCancel(tStatus2&) {}
 
 void tSimulatedSampleCounterSupervisor::unlink(tStatus2&)
 {

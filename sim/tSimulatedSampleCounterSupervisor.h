@@ -6,6 +6,7 @@
 #include "cairn/iPrimitiveSupervisor.h"
 #include "moss/tStatus2.h"
 #include "sim/simExport.h"
+#include "sim/tSimulatedPrimitive.h"
 #include "sim/tSimulatedSampleCounterSettings.h"
 #include "wold/base/types.h"
 
@@ -21,7 +22,8 @@ class tSimulatedOutputDeviceSupervisor;
 // (u32, read by the stream as a signed status; 0 unless the settings ask for another). Every
 // other control is ignored. Threads: control may come from any thread (the stream's writers);
 // it reads the device's count, which the device keeps atomically.
-class TARN_SIM_EXPORT tSimulatedSampleCounterSupervisor : public ::nGILL100::iPrimitiveSupervisor
+class TARN_SIM_EXPORT tSimulatedSampleCounterSupervisor
+    : public tSimulatedPrimitive<::nGILL100::iPrimitiveSupervisor>
 {
     NBECK_IDENTITY(tSimulatedSampleCounterSupervisor, ::nGILL100::iPrimitiveSupervisor)
     NBECK_CONCRETE_BROKER_CLASS(tSimulatedSampleCounterSupervisor)
@@ -37,26 +39,19 @@ public:
     // -89000 for settings of another class; -50001 naming controlCode for a lifecycle code.
     void initialize(const ::nGILL100::iPrimitiveSettings& settings,
                     ::nGILL100::iRuntimeFacade* facade, tStatus2& status) override;
-    void deploy(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) override;
     // With a devicePrimitiveID: -89000 when that primitive is no simulated output device.
     void link(::nGILL100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
-    void reserveResource(tStatus2& status) override;
-    void linkResource(tStatus2& status) override;
-    void unlinkResource(tStatus2& status) override;
-    void releaseResource(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // controlCode: -50001 naming "out" without an output block; the block's errors (-88703 for
     // one shorter than kReplyBytes).
     void control(u32 code, ::nGILL100::iControlParameterBlock* in,
                  ::nGILL100::iControlParameterBlock* out, tStatus2& status) override;
-    void requestCancel(tStatus2& status) override;
-    void commitCancel(tStatus2& status) override;
 
     // How many count requests were answered.
     u32 getCallCount() const noexcept { return _calls.load(std::memory_order_acquire); }
 
 private:
-    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept;
+    void _apply(const ::nGILL100::iPrimitiveSettings& settings, tStatus2& status) noexcept override;
 
     tSimulatedSampleCounterSettings _settings;
     const tSimulatedOutputDeviceSupervisor* _device = nullptr; // from link

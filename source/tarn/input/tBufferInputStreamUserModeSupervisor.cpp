@@ -8,6 +8,7 @@
 #include "frame/tInstanceCreation.h"
 #include "moss/statusEntryNames.h"
 #include "scar/tGenericStatusDescription.h"
+#include "streams/bufferGeometry.h"
 #include "streams/tSupervisorBufferDescription.h"
 #include "streams/tSupervisorSynchronizedCall.h"
 #include "tarn/frame/tStatusCode.h"
@@ -36,7 +37,6 @@ using ::nBRAE100::tBufferPosition;
 // The classes that invalid-parameter errors name.
 constexpr const char* kSettingsClassName = "nTARN100::tBufferInputStreamUserModeSettings";
 constexpr const char* kSupervisorClassName = "nTARN100::tBufferInputStreamUserModeSupervisor";
-constexpr const char* kKernelLocation = "woldktp://localhost/tarnk";
 
 // The writer's own status carried by a 223800 or -223800, or the bare code when none rides on
 // it.
@@ -70,19 +70,7 @@ tBufferInputStreamUserModeSupervisor::~tBufferInputStreamUserModeSupervisor()
 {
     _freeResources();
     _deleteBufferUpdater();
-    platformDelete(_accessor);
-    platformDelete(_timeout);
-    platformDelete(_timer);
-    if (_kernelLibrary != nullptr) {
-        i32 code = 0;
-        libUnload(_kernelLibrary, &code);
-        _kernelLibrary = nullptr;
-    }
-    if (_streamLock != nullptr) {
-        i32 code = 0;
-        syncClose(_streamLock, &code);
-        _streamLock = nullptr;
-    }
+    // The resources (accessor, timer, library, lock) go with _resources.
 }
 
 // Lifecycle.
@@ -94,51 +82,12 @@ void tBufferInputStreamUserModeSupervisor::initialize(
     status.merge(_constructionStatus);
     if (status.isFatal())
         return;
-    if (_streamLock == nullptr) {
-        tSyncParameters parameters;
-        parameters.words[0] = 1;
-        parameters.words[2] = 2; // reentrant
-        _streamLock = syncOpen(parameters, &status.codeRef());
-        if (status.isFatal())
-            return;
-    }
     _runtimeFacade = facade;
-    _synchronizer.setStreamLock(_streamLock);
-    _synchronizer.setRuntimeFacade(facade);
-    _synchronizer.setUseStreamLock(1);
-
-    if (_kernelLibrary == nullptr) {
-        _kernelLibrary = libLoad(tLibLoadParameters{kLibKindKernelTransport, kKernelLocation, 0},
-                                 &status.codeRef());
-        if (status.isFatal())
-            return;
-    }
-    if (_timer == nullptr)
-        _timer = platformNew<tTimeoutTimer>(&status.codeRef());
-    if (_timeout == nullptr && _timer != nullptr)
-        _timeout = platformNew<tTimeoutTimerAdapter>(&status.codeRef(), _timer);
-    if (_accessor == nullptr)
-        _accessor = platformNew<tBufferAccessor>(&status.codeRef());
-    if (status.isFatal())
+    if (!_resources.open(facade, _synchronizer, status))
         return;
     deploy(settings, status);
     if (status.isNotFatal())
         _initialized = 1;
-}
-
-bool tBufferInputStreamUserModeSupervisor::_checkGeometry(
-    const tBufferInputStreamUserModeSettings& settings, tStatus2& status) const noexcept
-{
-    // A buffer of 0 bytes per sample or 0 samples cannot hold a record, and a byte size beyond
-    // 32 bits would wrap into a much smaller buffer than the samples need.
-    const u64 bytes = u64{settings.bufferSizeInSamples} * settings.sampleSizeInBytes;
-    if (settings.sampleSizeInBytes != 0 && settings.bufferSizeInSamples != 0 &&
-        bytes <= 0xFFFFFFFFull)
-        return true;
-    TARN_RAISE_INVALID(status, kSettingsClassName,
-                       settings.sampleSizeInBytes == 0 ? "sampleSizeInBytes"
-                                                       : "bufferSizeInSamples");
-    return false;
 }
 
 void tBufferInputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
@@ -172,7 +121,8 @@ void tBufferInputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveSe
     tStatus2 ignored;
     const bool relink = input->requiresModifiedLinks(ignored) != 0 || _initialized == 0;
     if (relink) {
-        if (!_checkGeometry(*input, status))
+        if (!checkBufferGeometry(input->sampleSizeInBytes, input->bufferSizeInSamples,
+                                 kSettingsClassName, status))
             return;
         _dispatcherID = input->runtimeDispatcherPrimitiveID;
         _sampleBytes = input->sampleSizeInBytes;
@@ -205,8 +155,7 @@ void tBufferInputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveSe
 
     // The accessor's configuration: a quarter buffer between publications, in whole samples.
     _protectUnread = _overwriteMode == 0 ? 1 : 0;
-    const u32 quarter = _bufferBytes / 4 - (_bufferBytes / 4) % _sampleBytes;
-    _syncThreshold = quarter > _sampleBytes ? quarter : _sampleBytes;
+    _syncThreshold = bufferSyncThreshold(_bufferBytes, _sampleBytes);
 }
 
 void tBufferInputStreamUserModeSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
@@ -216,7 +165,8 @@ void tBufferInputStreamUserModeSupervisor::link(::nGILL100::iPrimitiveSupervisor
         return;
     _dispatcher = map.getSupervisor(_dispatcherID, status);
     if (_bufferUpdater != nullptr)
-        _bufferUpdater->setLibraryAndDispatcher(_kernelLibrary, _dispatcherName.c_str(), status);
+        _bufferUpdater->setLibraryAndDispatcher(_resources.kernelLibrary(), _dispatcherName.c_str(),
+                                                status);
 }
 
 void tBufferInputStreamUserModeSupervisor::unlink(tStatus2& status)
@@ -234,17 +184,17 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
 {
     if (status.isFatal() || _readPosition != nullptr)
         return;
-    if (_accessor == nullptr || _timeout == nullptr || _streamLock == nullptr) {
+    if (!_resources.isOpen()) {
         TARN_RAISE(status, kStatusInvalidParameter); // not initialized
         return;
     }
     ::nGILL100::tFixedSizeControlParameterBlock block(tBufferDescriptionBlock::kBytes, status);
-    tSyncHandle lockHandle = _streamLock->getHandle(0, &status.codeRef());
+    tSyncHandle lockHandle = _resources.streamLock()->getHandle(0, &status.codeRef());
 
     _buffer.allocate(_bufferBytes, status, 0, 8);
-    _writePosition =
-        platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
-                                     static_cast<::nBRAE100::iTimerTimeout*>(_timeout), status);
+    _writePosition = platformNew<tBufferPosition>(
+        &status.codeRef(), tBufferPosition::kKindPolled,
+        static_cast<::nBRAE100::iTimerTimeout*>(_resources.timeout()), status);
     _readPosition =
         platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
                                      static_cast<::nBRAE100::iTimerTimeout*>(nullptr), status);
@@ -265,23 +215,13 @@ void tBufferInputStreamUserModeSupervisor::reserveResource(tStatus2& status)
             status.merge(dispatcherStatus);
     }
     if (status.isNotFatal()) {
-        _readPosition->attachMemory(_buffer, status);
-        _writePosition->attachMemory(_buffer, status);
-        _readPosition->setKind(tBufferPosition::kKindPolled, status);
-        _writePosition->setKind(tBufferPosition::kKindPolled, status);
-        _accessor->attachOwnPosition(_readPosition, status);
-        _accessor->attachOtherPosition(_writePosition, 0, status);
-        _accessor->setStopOnPartnerStatus(0, status);
-        _accessor->setBoundedByPartner(1, status);
-        _accessor->setProtectUnread(_protectUnread, status);
-        _accessor->setIgnoreHighWaterMark(0, status);
-        _accessor->setAllowAheadOfPartner(1, status);
-        _accessor->setReserveWindow(0, status);
-        _accessor->setWakeOnFlush(0, status);
-        _accessor->setLappedIsFatal(1, status);
-        _accessor->setKeepLappedReferences(1, status);
-        _accessor->setSyncThreshold(_syncThreshold, status);
-        _accessor->setSampleBytes(_sampleBytes, status);
+        tBufferStreamResources::tAccessorOptions options;
+        options.stopOnPartnerStatus = 0;
+        options.protectUnread = _protectUnread;
+        options.lappedIsFatal = 1;
+        options.syncThreshold = _syncThreshold;
+        options.sampleBytes = _sampleBytes;
+        _resources.attachPositions(_buffer, _readPosition, _writePosition, options, status);
         if (status.isFatal() && _dispatcher != nullptr) {
             // The dispatcher already holds the buffer: take it back before it is freed.
             tStatus2 local;
@@ -326,16 +266,7 @@ tBufferInputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHan
 
 void tBufferInputStreamUserModeSupervisor::_freeResources() noexcept
 {
-    _busyCells.free();
-    if (_accessor != nullptr) {
-        // A fresh accessor is the detached, reset one.
-        _accessor->~tBufferAccessor();
-        new (_accessor) tBufferAccessor();
-    }
-    platformDelete(_readPosition);
-    platformDelete(_writePosition);
-    _buffer._pageUnlock();
-    _buffer.free();
+    _resources.freeReservation(_buffer, _readPosition, _writePosition, _busyCells);
 }
 
 void tBufferInputStreamUserModeSupervisor::releaseResource(tStatus2& status)
@@ -389,7 +320,7 @@ void tBufferInputStreamUserModeSupervisor::control(u32 code,
         _activePosttrigger = _posttriggerSamples;
         _activeHasReference = _hasReference;
         if (_readPosition != nullptr)
-            _accessor->resetAccessor(status);
+            _resources.accessor()->resetAccessor(status);
         _forward(kControlStart, nullptr, status);
         _t0Taken.store(0);
         _running.store(1, std::memory_order_release);
@@ -412,33 +343,13 @@ void tBufferInputStreamUserModeSupervisor::requestCancel(tStatus2& status)
 {
     if (status.isFatal())
         return;
-    const tStatus2 cancel(kStatusCancelled);
-    struct tTarget
-    {
-        tBufferPosition* position;
-        std::atomic<u32>* cancelled;
-    } targets[] = {{_readPosition, &_readCancelled}, {_writePosition, &_writeCancelled}};
-    for (const tTarget& target : targets) {
-        if (target.position == nullptr)
-            continue;
-        const i32 held = target.position->getStoredStatus();
-        if (held != 0 && held != kStatusCancelled)
-            TARN_RAISE(status, held);
-        tStatus2 local;
-        target.position->setStatus(cancel, local);
-        target.cancelled->store(1);
-        status.merge(local);
-    }
+    tBufferStreamResources::cancelPosition(_readPosition, _readCancelled, status);
+    tBufferStreamResources::cancelPosition(_writePosition, _writeCancelled, status);
 }
 
 void tBufferInputStreamUserModeSupervisor::commitCancel(tStatus2& /*status*/)
 {
-    // Taking the stream lock once means that no stream operation holds it any more.
-    if (_streamLock == nullptr)
-        return;
-    i32 code = 0;
-    if (_streamLock->wait(iSync::kWaitForever, &code) != 0)
-        _streamLock->signal(&code);
+    _resources.waitForStreamOperations();
 }
 
 iBufferInputStream*
@@ -449,14 +360,7 @@ tBufferInputStreamUserModeSupervisor::getBufferInputStreamPtr(tStatus2& /*status
 
 void tBufferInputStreamUserModeSupervisor::_deleteBufferUpdater() noexcept
 {
-    if (_bufferUpdater == nullptr)
-        return;
-    // The positions must not keep calling a proxy that is gone.
-    if (_readPosition != nullptr && _readPosition->getNotifyHook() == _bufferUpdater)
-        _readPosition->setNotifyHook(nullptr);
-    if (_writePosition != nullptr && _writePosition->getRefreshHook() == _bufferUpdater)
-        _writePosition->setRefreshHook(nullptr);
-    platformDelete(_bufferUpdater);
+    tBufferStreamResources::deleteBufferUpdater(_bufferUpdater, _readPosition, _writePosition);
 }
 
 // The read path.
@@ -528,31 +432,6 @@ void tBufferInputStreamUserModeSupervisor::_takeStartTime() noexcept
     _t0Taken.store(1);
 }
 
-void tBufferInputStreamUserModeSupervisor::_armTimer(u32 timeoutMs, tStatus2& status) noexcept
-{
-    _timer->reset();
-    i32 code = 0;
-    if (!isRunning())
-        _timer->setTimeout(0, tTimerTimeUnit::kMilliseconds, &code);
-    else if (timeoutMs == kInfiniteTimeout)
-        _timer->setTimeout(::nBRAE100::iTimerTimeout::kUnlimitedValue,
-                           ::nBRAE100::iTimerTimeout::kUnlimitedUnit, &code);
-    else
-        _timer->setTimeout(timeoutMs, tTimerTimeUnit::kMilliseconds, &code);
-    _timer->start(&code);
-    if (code != 0)
-        TARN_RAISE(status, code);
-}
-
-void tBufferInputStreamUserModeSupervisor::_stopTimer(tStatus2& status) noexcept
-{
-    i32 code = 0;
-    if (_timer->isRunning() != 0)
-        _timer->stop(&code);
-    if (code != 0)
-        TARN_RAISE(status, code);
-}
-
 u32 tBufferInputStreamUserModeSupervisor::readSamples(
     u32 /*readerID*/, u32 count, tReadLocation::tReference reference, i32 offset, u32 timeoutMs,
     ::nFELL100::iWriteable<u8>* destination, iStreamAttributes* attributes, tStatus2& status)
@@ -589,17 +468,17 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
         return 0;
 
     // One time-out for every wait of this read; none at all while not running.
-    _armTimer(timeoutMs, status);
+    _resources.armTimer(timeoutMs, isRunning(), status);
     const tLocation location = _translate(reference, offset, status);
     if (status.isFatal()) {
         tStatus2 local;
-        _stopTimer(local);
+        _resources.stopTimer(local);
         return 0;
     }
     tReadOutcome outcome;
     if (_seekReadStart(location, outcome, status))
         _transferSamples(count, *destination, outcome, status);
-    _stopTimer(status);
+    _resources.stopTimer(status);
     _reportRead(outcome, location, reference, offset, status);
 
     const u32 samples = static_cast<u32>(outcome.bytes / _sampleBytes);
@@ -618,7 +497,7 @@ bool tBufferInputStreamUserModeSupervisor::_seekReadStart(const tLocation& locat
     // samples from the position before would not be the ones asked for.
     tStatus2 seekStatus;
     bool reached = false;
-    _accessor->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
+    _resources.accessor()->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
     switch (seekStatus.getCode()) {
     case kStatusNoDataYet:
         outcome.end = tReadOutcome::kEndNotYetAcquired;
@@ -668,7 +547,7 @@ void tBufferInputStreamUserModeSupervisor::_transferSamples(u32 count,
     while (outcome.bytes < requested) {
         const u64 rest = requested - outcome.bytes;
         const u32 piece = static_cast<u32>(rest < largestPiece ? rest : largestPiece);
-        const u32 moved = _accessor->readBytes(destination, piece, readStatus);
+        const u32 moved = _resources.accessor()->readBytes(destination, piece, readStatus);
         outcome.bytes += moved;
         if (moved < piece || readStatus.isFatal())
             break;
@@ -703,7 +582,7 @@ void tBufferInputStreamUserModeSupervisor::_transferSamples(u32 count,
     } else if (isShort && outcome.writer.isWarning()) {
         // A finished writer: the rest lies beyond the end of the acquisition. This also holds
         // for a read that got some but not all of its samples.
-        const u64 own = _accessor->getOwnPosition();
+        const u64 own = _resources.accessor()->getOwnPosition();
         const u64 written = _writePosition->readRecord().position;
         if (outcome.bytes > 0 || own >= written - written % _sampleBytes)
             outcome.end = tReadOutcome::kEndBeyondFinished;
@@ -757,7 +636,7 @@ void tBufferInputStreamUserModeSupervisor::_stampRead(u32 samples,
     // The time of the first sample delivered and the sample period.
     if (_t0Taken.load() == 0)
         _takeStartTime();
-    const u64 readSample = _accessor->getOwnPosition() / _sampleBytes;
+    const u64 readSample = _resources.accessor()->getOwnPosition() / _sampleBytes;
     tStatus2 local;
     attributes.setT0(_startTime + _activeDt * (readSample - samples), local);
     attributes.setDT(_activeDt, local);
@@ -781,8 +660,8 @@ u64 tBufferInputStreamUserModeSupervisor::_getSampleNumber(tReadLocation::tRefer
     if (status.isFatal())
         return 0;
     tStatus2 local;
-    const u64 position =
-        _accessor->getReferencePosition(location.anchor, location.byteOffset, 0, nullptr, local);
+    const u64 position = _resources.accessor()->getReferencePosition(
+        location.anchor, location.byteOffset, 0, nullptr, local);
     switch (local.getCode()) {
     case kStatusNoDataYet: {
         tGenericStatusDescription description;
@@ -824,8 +703,8 @@ u32 tBufferInputStreamUserModeSupervisor::_getAvailableSamples(tReadLocation::tR
     if (status.isFatal())
         return 0;
     tStatus2 local;
-    const u32 bytes =
-        _accessor->getAvailableBytes(location.anchor, static_cast<i32>(location.byteOffset), local);
+    const u32 bytes = _resources.accessor()->getAvailableBytes(
+        location.anchor, static_cast<i32>(location.byteOffset), local);
     tBufferAccessor::translateForReader(local);
     switch (local.getCode()) {
     case kStatusPositionBeforeStart:
@@ -858,7 +737,7 @@ u64 tBufferInputStreamUserModeSupervisor::_getAcquiredSampleCount(tStatus2& stat
     if (_readPosition == nullptr || status.isFatal())
         return 0;
     tStatus2 local;
-    const u64 position = _accessor->getOtherPosition(local);
+    const u64 position = _resources.accessor()->getOtherPosition(local);
     if (local.getCode() != kStatusPartnerFinished)
         status.merge(local);
     return status.isFatal() ? 0 : position / _sampleBytes;

@@ -6,9 +6,8 @@
 #include "brae/tBufferPosition.h"
 #include "brae/tBufferUpdaterProxy.h"
 #include "brae/tCompositeMemBlockReference.h"
-#include "streams/tTimeoutTimer.h"
-#include "streams/tTimeoutTimerAdapter.h"
 #include "moss/tStatus2.h"
+#include "streams/tBufferStreamResources.h"
 #include "streams/tBufferStreamSynchronizer.h"
 #include "streams/tSupervisorBusyCells.h"
 #include "tarn/export.h"
@@ -21,9 +20,6 @@
 
 #include <atomic>
 #include <string>
-
-class iLib;
-class iSync;
 
 namespace nTARN100 {
 
@@ -57,7 +53,7 @@ class TARN_EXPORT tBufferInputStreamUserModeSupervisor
 
 public:
     // A read time-out without limit, in milliseconds.
-    static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
+    static constexpr u32 kInfiniteTimeout = tBufferStreamResources::kInfiniteTimeout;
     // The interval at which releaseResource looks at the busy cells again.
     static constexpr u64 kBusyPollMilliseconds = tSupervisorBusyCells::kPollMilliseconds;
     // A read error's kEntryReadReference holds this plus the read reference (the values are
@@ -176,15 +172,10 @@ private:
     // The words of the buffer description that are the input direction's own.
     tBufferDescriptionBlock _describeBuffer(const tSyncHandle& lockHandle) const noexcept;
     void _takeStartTime() noexcept;
-    void _armTimer(u32 timeoutMs, tStatus2& status) noexcept;
-    void _stopTimer(tStatus2& status) noexcept;
     void _raiseRead(tStatus2& status, i32 code, tReadLocation::tReference reference, i32 offset,
                     const u64* sampleNumber, i32 line) const noexcept;
     void _freeResources() noexcept;
     void _deleteBufferUpdater() noexcept;
-    // Errors of the buffer geometry in the settings; nothing is applied when it fails.
-    bool _checkGeometry(const tBufferInputStreamUserModeSettings& settings,
-                        tStatus2& status) const noexcept;
     void _forward(u32 code, ::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;
 
     tStatus2 _constructionStatus; // declared before the buffer, which reports into it
@@ -195,18 +186,13 @@ private:
     ::nBRAE100::tCompositeMemBlockReference _buffer;
     ::nBRAE100::tBufferPosition* _readPosition = nullptr;      // owned, from reserveResource
     ::nBRAE100::tBufferPosition* _writePosition = nullptr;     // owned, from reserveResource
-    ::nBRAE100::tBufferAccessor* _accessor = nullptr;          // owned, from initialize
-    tTimeoutTimer* _timer = nullptr;                           // owned, from initialize
-    tTimeoutTimerAdapter* _timeout = nullptr;                  // owned, the timer's iTimerTimeout
     ::nBRAE100::tBufferUpdaterProxy* _bufferUpdater = nullptr; // owned, bufferUpdaterMode 2
     std::string _dispatcherName;
-    iLib* _kernelLibrary = nullptr; // owned: loaded by initialize, unloaded by the destructor
     u32 _dispatcherID = 0xFFFFFFFFu;
     ::nGILL100::iPrimitiveSupervisor* _dispatcher = nullptr; // linked, not owned
     ::nGILL100::iRuntimeFacade* _runtimeFacade = nullptr;    // not owned
     tBufferStreamSynchronizer _synchronizer;
-    iSync* _streamLock = nullptr; // owned
-    u32 _bufferBytes = 0;         // bufferSizeInSamples * sampleSizeInBytes
+    u32 _bufferBytes = 0; // bufferSizeInSamples * sampleSizeInBytes
     u32 _sampleBytes = 1;
     // The record geometry in force since the last start.
     tSSTimeValue _activeDt;
@@ -230,6 +216,8 @@ private:
     std::atomic<u32> _readCancelled{0};
     std::atomic<u32> _writeCancelled{0};
     tSupervisorBusyCells _busyCells; // shared with the dispatcher
+    // Declared last, so that it is freed first, right after the destructor body.
+    tBufferStreamResources _resources;
 };
 
 } // namespace nTARN100

@@ -8,6 +8,7 @@
 #include "frame/tInstanceCreation.h"
 #include "moss/statusEntryNames.h"
 #include "scar/tGenericStatusDescription.h"
+#include "streams/bufferGeometry.h"
 #include "streams/tSupervisorBufferDescription.h"
 #include "streams/tSupervisorSynchronizedCall.h"
 #include "tarn/frame/tStatusCode.h"
@@ -33,7 +34,6 @@ using ::nBRAE100::tBufferPosition;
 // The classes that invalid-parameter errors name.
 constexpr const char* kSettingsClassName = "nTARN100::tBufferOutputStreamUserModeSettings";
 constexpr const char* kSupervisorClassName = "nTARN100::tBufferOutputStreamUserModeSupervisor";
-constexpr const char* kKernelLocation = "woldktp://localhost/tarnk";
 
 // The dispatcher's own status carried by a 223800 or -223800 (0 when none rides on it).
 tStatus2 dispatcherStatusOf(const tStatus2& status) noexcept
@@ -59,19 +59,7 @@ tBufferOutputStreamUserModeSupervisor::~tBufferOutputStreamUserModeSupervisor()
 {
     _freeResources();
     _deleteBufferUpdater();
-    platformDelete(_accessor);
-    platformDelete(_timeout);
-    platformDelete(_timer);
-    if (_kernelLibrary != nullptr) {
-        i32 code = 0;
-        libUnload(_kernelLibrary, &code);
-        _kernelLibrary = nullptr;
-    }
-    if (_streamLock != nullptr) {
-        i32 code = 0;
-        syncClose(_streamLock, &code);
-        _streamLock = nullptr;
-    }
+    // The resources (accessor, timer, library, lock) go with _resources.
 }
 
 // Lifecycle.
@@ -83,51 +71,12 @@ void tBufferOutputStreamUserModeSupervisor::initialize(
     status.merge(_constructionStatus);
     if (status.isFatal())
         return;
-    if (_streamLock == nullptr) {
-        tSyncParameters parameters;
-        parameters.words[0] = 1;
-        parameters.words[2] = 2; // reentrant
-        _streamLock = syncOpen(parameters, &status.codeRef());
-        if (status.isFatal())
-            return;
-    }
     _runtimeFacade = facade;
-    _synchronizer.setStreamLock(_streamLock);
-    _synchronizer.setRuntimeFacade(facade);
-    _synchronizer.setUseStreamLock(1);
-
-    if (_kernelLibrary == nullptr) {
-        _kernelLibrary = libLoad(tLibLoadParameters{kLibKindKernelTransport, kKernelLocation, 0},
-                                 &status.codeRef());
-        if (status.isFatal())
-            return;
-    }
-    if (_timer == nullptr)
-        _timer = platformNew<tTimeoutTimer>(&status.codeRef());
-    if (_timeout == nullptr && _timer != nullptr)
-        _timeout = platformNew<tTimeoutTimerAdapter>(&status.codeRef(), _timer);
-    if (_accessor == nullptr)
-        _accessor = platformNew<tBufferAccessor>(&status.codeRef());
-    if (status.isFatal())
+    if (!_resources.open(facade, _synchronizer, status))
         return;
     deploy(settings, status);
     if (status.isNotFatal())
         _initialized = 1;
-}
-
-bool tBufferOutputStreamUserModeSupervisor::_checkGeometry(
-    const tBufferOutputStreamUserModeSettings& settings, tStatus2& status) const noexcept
-{
-    // A buffer of 0 bytes per sample or 0 samples cannot hold a record, and a byte size beyond
-    // 32 bits would wrap into a much smaller buffer than the samples need.
-    const u64 bytes = u64{settings.bufferSizeInSamples} * settings.sampleSizeInBytes;
-    if (settings.sampleSizeInBytes != 0 && settings.bufferSizeInSamples != 0 &&
-        bytes <= 0xFFFFFFFFull)
-        return true;
-    TARN_RAISE_INVALID(status, kSettingsClassName,
-                       settings.sampleSizeInBytes == 0 ? "sampleSizeInBytes"
-                                                       : "bufferSizeInSamples");
-    return false;
 }
 
 void tBufferOutputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveSettings& settings,
@@ -143,7 +92,8 @@ void tBufferOutputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveS
     std::string dispatcherName;
     if (relink) {
         // Everything that can fail is checked before anything is applied.
-        if (!_checkGeometry(*output, status))
+        if (!checkBufferGeometry(output->sampleSizeInBytes, output->bufferSizeInSamples,
+                                 kSettingsClassName, status))
             return;
         try {
             dispatcherName = output->dispatcherName;
@@ -184,8 +134,7 @@ void tBufferOutputStreamUserModeSupervisor::deploy(const ::nGILL100::iPrimitiveS
     // The accessor's configuration: without regeneration the dispatcher must never get ahead of
     // the written data; a quarter buffer between publications, in whole samples.
     _protect = _allowRegeneration == 0 ? 1 : 0;
-    const u32 quarter = _bufferBytes / 4 - (_bufferBytes / 4) % _sampleBytes;
-    _syncThreshold = quarter > _sampleBytes ? quarter : _sampleBytes;
+    _syncThreshold = bufferSyncThreshold(_bufferBytes, _sampleBytes);
 }
 
 void tBufferOutputStreamUserModeSupervisor::link(::nGILL100::iPrimitiveSupervisorMap& map,
@@ -195,7 +144,8 @@ void tBufferOutputStreamUserModeSupervisor::link(::nGILL100::iPrimitiveSuperviso
         return;
     _dispatcher = map.getSupervisor(_dispatcherID, status);
     if (_bufferUpdater != nullptr)
-        _bufferUpdater->setLibraryAndDispatcher(_kernelLibrary, _dispatcherName.c_str(), status);
+        _bufferUpdater->setLibraryAndDispatcher(_resources.kernelLibrary(), _dispatcherName.c_str(),
+                                                status);
     if (_sampleCounterID != kNoPrimitiveID)
         _sampleCounter = map.getSupervisor(_sampleCounterID, status);
 }
@@ -215,21 +165,21 @@ void tBufferOutputStreamUserModeSupervisor::reserveResource(tStatus2& status)
 {
     if (status.isFatal() || _writePosition != nullptr)
         return;
-    if (_accessor == nullptr || _timeout == nullptr || _streamLock == nullptr) {
+    if (!_resources.isOpen()) {
         TARN_RAISE_INVALID(status, kSupervisorClassName, "initialize"); // not initialized
         return;
     }
     ::nGILL100::tFixedSizeControlParameterBlock block(tBufferDescriptionBlock::kBytes, status);
-    tSyncHandle lockHandle = _streamLock->getHandle(0, &status.codeRef());
+    tSyncHandle lockHandle = _resources.streamLock()->getHandle(0, &status.codeRef());
 
     _buffer.allocate(_bufferBytes, status, kMemAllocationZeroFill, 8);
     _writePosition =
         platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
                                      static_cast<::nBRAE100::iTimerTimeout*>(nullptr), status);
     _writeCancelled.store(0);
-    _readPosition =
-        platformNew<tBufferPosition>(&status.codeRef(), tBufferPosition::kKindPolled,
-                                     static_cast<::nBRAE100::iTimerTimeout*>(_timeout), status);
+    _readPosition = platformNew<tBufferPosition>(
+        &status.codeRef(), tBufferPosition::kKindPolled,
+        static_cast<::nBRAE100::iTimerTimeout*>(_resources.timeout()), status);
     _readCancelled.store(0);
     _busyCells.allocate(status);
 
@@ -248,23 +198,14 @@ void tBufferOutputStreamUserModeSupervisor::reserveResource(tStatus2& status)
         dispatcherHoldsBuffer = status.isNotFatal();
     }
     if (status.isNotFatal()) {
-        _readPosition->attachMemory(_buffer, status);
-        _writePosition->attachMemory(_buffer, status);
-        _readPosition->setKind(tBufferPosition::kKindPolled, status);
-        _writePosition->setKind(tBufferPosition::kKindPolled, status);
-        _accessor->attachOtherPosition(_readPosition, _bufferBytes, status);
-        _accessor->attachOwnPosition(_writePosition, status);
-        _accessor->setStopOnPartnerStatus(1, status);
-        _accessor->setBoundedByPartner(1, status);
-        _accessor->setProtectUnread(_protect, status);
-        _accessor->setIgnoreHighWaterMark(0, status);
-        _accessor->setAllowAheadOfPartner(1, status);
-        _accessor->setReserveWindow(0, status);
-        _accessor->setWakeOnFlush(0, status);
-        _accessor->setLappedIsFatal(_protect, status);
-        _accessor->setKeepLappedReferences(_protect, status);
-        _accessor->setSyncThreshold(_syncThreshold, status);
-        _accessor->setSampleBytes(_sampleBytes, status);
+        tBufferStreamResources::tAccessorOptions options;
+        options.otherPositionOffset = _bufferBytes;
+        options.stopOnPartnerStatus = 1;
+        options.protectUnread = _protect;
+        options.lappedIsFatal = _protect;
+        options.syncThreshold = _syncThreshold;
+        options.sampleBytes = _sampleBytes;
+        _resources.attachPositions(_buffer, _writePosition, _readPosition, options, status);
     }
     if (status.isFatal()) {
         // The dispatcher already holds the buffer: take it back before it is freed.
@@ -322,16 +263,7 @@ tBufferOutputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHa
 
 void tBufferOutputStreamUserModeSupervisor::_freeResources() noexcept
 {
-    _busyCells.free();
-    if (_accessor != nullptr) {
-        // A fresh accessor is the detached, reset one.
-        _accessor->~tBufferAccessor();
-        new (_accessor) tBufferAccessor();
-    }
-    platformDelete(_writePosition);
-    platformDelete(_readPosition);
-    _buffer._pageUnlock();
-    _buffer.free();
+    _resources.freeReservation(_buffer, _writePosition, _readPosition, _busyCells);
 }
 
 void tBufferOutputStreamUserModeSupervisor::releaseResource(tStatus2& status)
@@ -354,7 +286,7 @@ void tBufferOutputStreamUserModeSupervisor::releaseResource(tStatus2& status)
 
 u64 tBufferOutputStreamUserModeSupervisor::getWritePositionBytes() const noexcept
 {
-    return _writePosition != nullptr ? _accessor->getOwnPosition() : 0;
+    return _writePosition != nullptr ? _resources.accessor()->getOwnPosition() : 0;
 }
 
 // Controls and cancel.
@@ -394,8 +326,8 @@ void tBufferOutputStreamUserModeSupervisor::control(u32 code,
         }
         if (_bufferUpdaterMode == 1 && _allowRegeneration == 0) {
             tStatus2 local;
-            const u64 written =
-                _accessor->getReferencePosition(tBufferAccessor::kAnchorOwn, 0, 0, nullptr, local);
+            const u64 written = _resources.accessor()->getReferencePosition(
+                tBufferAccessor::kAnchorOwn, 0, 0, nullptr, local);
             if (written < _minimumBytesBeforeStart) {
                 TARN_RAISE(status, kStatusWriteTooLittleBeforeStart);
                 return;
@@ -444,33 +376,13 @@ void tBufferOutputStreamUserModeSupervisor::requestCancel(tStatus2& status)
 {
     if (status.isFatal())
         return;
-    const tStatus2 cancel(kStatusCancelled);
-    struct tTarget
-    {
-        tBufferPosition* position;
-        std::atomic<u32>* cancelled;
-    } targets[] = {{_writePosition, &_writeCancelled}, {_readPosition, &_readCancelled}};
-    for (const tTarget& target : targets) {
-        if (target.position == nullptr)
-            continue;
-        const i32 held = target.position->getStoredStatus();
-        if (held != 0 && held != kStatusCancelled)
-            TARN_RAISE(status, held);
-        tStatus2 local;
-        target.position->setStatus(cancel, local);
-        target.cancelled->store(1);
-        status.merge(local);
-    }
+    tBufferStreamResources::cancelPosition(_writePosition, _writeCancelled, status);
+    tBufferStreamResources::cancelPosition(_readPosition, _readCancelled, status);
 }
 
 void tBufferOutputStreamUserModeSupervisor::commitCancel(tStatus2& /*status*/)
 {
-    // Taking the stream lock once means that no stream operation holds it any more.
-    if (_streamLock == nullptr)
-        return;
-    i32 code = 0;
-    if (_streamLock->wait(iSync::kWaitForever, &code) != 0)
-        _streamLock->signal(&code);
+    _resources.waitForStreamOperations();
 }
 
 iBufferOutputStream*
@@ -481,14 +393,7 @@ tBufferOutputStreamUserModeSupervisor::getBufferOutputStreamPtr(tStatus2& /*stat
 
 void tBufferOutputStreamUserModeSupervisor::_deleteBufferUpdater() noexcept
 {
-    if (_bufferUpdater == nullptr)
-        return;
-    // The positions must not keep calling a proxy that is gone.
-    if (_writePosition != nullptr && _writePosition->getNotifyHook() == _bufferUpdater)
-        _writePosition->setNotifyHook(nullptr);
-    if (_readPosition != nullptr && _readPosition->getRefreshHook() == _bufferUpdater)
-        _readPosition->setRefreshHook(nullptr);
-    platformDelete(_bufferUpdater);
+    tBufferStreamResources::deleteBufferUpdater(_bufferUpdater, _writePosition, _readPosition);
 }
 
 // The write path.
@@ -527,8 +432,8 @@ bool tBufferOutputStreamUserModeSupervisor::_isBehindDispatcher(
         return false; // the reference moves on by whole buffers instead
     tStatus2 local;
     tBufferAccessor::tPartnerView partner;
-    const u64 target =
-        _accessor->getReferencePosition(location.anchor, location.byteOffset, 0, &partner, local);
+    const u64 target = _resources.accessor()->getReferencePosition(
+        location.anchor, location.byteOffset, 0, &partner, local);
     if (local.getCode() != 0 || partner.statusCode != 0)
         return false; // the seek reports it (before sample 0, a dispatcher that stopped)
     // The partner is seen one buffer on; what it may be taking ends at its reserved end.
@@ -564,31 +469,6 @@ void tBufferOutputStreamUserModeSupervisor::_raiseWrite(tStatus2& status, i32 co
     if (bufferSamples != nullptr)
         description.setAttributeAndCorrespondingValue(kEntryBufferSamples, *bufferSamples);
     raiseStatus(status, code, __FILE__, line, &description);
-}
-
-void tBufferOutputStreamUserModeSupervisor::_armTimer(u32 timeoutMs, tStatus2& status) noexcept
-{
-    _timer->reset();
-    i32 code = 0;
-    if (!isRunning())
-        _timer->setTimeout(0, tTimerTimeUnit::kMilliseconds, &code);
-    else if (timeoutMs == kInfiniteTimeout)
-        _timer->setTimeout(::nBRAE100::iTimerTimeout::kUnlimitedValue,
-                           ::nBRAE100::iTimerTimeout::kUnlimitedUnit, &code);
-    else
-        _timer->setTimeout(timeoutMs, tTimerTimeUnit::kMilliseconds, &code);
-    _timer->start(&code);
-    if (code != 0)
-        TARN_RAISE(status, code);
-}
-
-void tBufferOutputStreamUserModeSupervisor::_stopTimer(tStatus2& status) noexcept
-{
-    i32 code = 0;
-    if (_timer->isRunning() != 0)
-        _timer->stop(&code);
-    if (code != 0)
-        TARN_RAISE(status, code);
 }
 
 u32 tBufferOutputStreamUserModeSupervisor::writeSamples(u32 /*writerID*/, u32 count,
@@ -648,17 +528,17 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
     if (firstOfRun) {
         // A new run: the positions and high-water mark of the previous one are forgotten, so
         // that its old bytes count neither as written nor as taken.
-        _accessor->resetAccessor(status);
+        _resources.accessor()->resetAccessor(status);
         if (status.isFatal())
             return 0;
     }
     _prestartWriteSeen = 1;
 
     // One time-out for every wait of this write; none at all while not running.
-    _armTimer(timeoutMs, status);
+    _resources.armTimer(timeoutMs, isRunning(), status);
     if (status.isFatal()) {
         tStatus2 local;
-        _stopTimer(local);
+        _resources.stopTimer(local);
         return 0;
     }
 
@@ -667,7 +547,7 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
     u64 bytes = 0;
     tStatus2 seekStatus;
     bool reached = false;
-    _accessor->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
+    _resources.accessor()->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
     if (_classify(seekStatus, status)) {
         if (!reached)
             end = kEndNoRoom; // the dispatcher did not make room up to the start in time
@@ -690,7 +570,7 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
             break;
         }
     }
-    _stopTimer(status);
+    _resources.stopTimer(status);
 
     switch (end) {
     case kEndComplete:
@@ -699,7 +579,7 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
         if (stopped.isFatal()) {
             status.merge(stopped);
         } else {
-            const u64 written = _accessor->getOwnPosition() / _sampleBytes;
+            const u64 written = _resources.accessor()->getOwnPosition() / _sampleBytes;
             _raiseWrite(status, kStatusWriteGenerationFinished, reference, offset, &written,
                         nullptr, __LINE__);
         }
@@ -741,7 +621,7 @@ u64 tBufferOutputStreamUserModeSupervisor::_transfer(u32 count, ::nFELL100::iRea
         const u64 rest = requested - moved;
         const u32 piece = static_cast<u32>(rest < largestPiece ? rest : largestPiece);
         tStatus2 local;
-        const u32 done = _accessor->writeBytes(source, piece, local);
+        const u32 done = _resources.accessor()->writeBytes(source, piece, local);
         moved += done;
         if (!_classify(local, status)) {
             switch (local.getCode()) {
@@ -789,8 +669,8 @@ u64 tBufferOutputStreamUserModeSupervisor::_getSampleNumber(tWriteLocation::tRef
     if (!_translate(reference, offset, location, status))
         return 0;
     tStatus2 local;
-    const u64 position =
-        _accessor->getReferencePosition(location.anchor, location.byteOffset, 0, nullptr, local);
+    const u64 position = _resources.accessor()->getReferencePosition(
+        location.anchor, location.byteOffset, 0, nullptr, local);
     if (local.getCode() == kStatusPositionBeforeStart) {
         _raiseWrite(status, kStatusWriteBeforeFirstSample, reference, offset, nullptr, nullptr,
                     __LINE__);
@@ -827,8 +707,8 @@ u32 tBufferOutputStreamUserModeSupervisor::_getAvailableSamples(
         return 0;
     }
     tStatus2 local;
-    const u32 bytes =
-        _accessor->getAvailableBytes(location.anchor, static_cast<i32>(location.byteOffset), local);
+    const u32 bytes = _resources.accessor()->getAvailableBytes(
+        location.anchor, static_cast<i32>(location.byteOffset), local);
     tBufferAccessor::translateForWriter(local);
     const i32 code = local.getCode();
     if (code == kStatusPartnerFinished || code == kStatusDataOverwritten ||
@@ -872,7 +752,7 @@ u64 tBufferOutputStreamUserModeSupervisor::_getGeneratedSampleCount(tStatus2& st
         return 0;
     }
     tStatus2 local;
-    const u64 position = _accessor->getOtherPosition(local);
+    const u64 position = _resources.accessor()->getOtherPosition(local);
     if (local.getCode() != kStatusPartnerFinished)
         status.merge(local);
     return status.isFatal() ? 0 : position / _sampleBytes;

@@ -7,10 +7,9 @@
 #include "brae/tBufferUpdaterProxy.h"
 #include "brae/tCompositeMemBlockReference.h"
 #include "moss/tStatus2.h"
+#include "streams/tBufferStreamResources.h"
 #include "streams/tBufferStreamSynchronizer.h"
 #include "streams/tSupervisorBusyCells.h"
-#include "streams/tTimeoutTimer.h"
-#include "streams/tTimeoutTimerAdapter.h"
 #include "tarn/export.h"
 #include "tarn/streams/iBufferOutputStream.h"
 #include "tarn/streams/iBufferOutputStreamPrimitiveSupervisor.h"
@@ -19,9 +18,6 @@
 
 #include <atomic>
 #include <string>
-
-class iLib;
-class iSync;
 
 namespace nTARN100 {
 
@@ -58,7 +54,7 @@ class TARN_EXPORT tBufferOutputStreamUserModeSupervisor
 
 public:
     // A write time-out without limit, in milliseconds.
-    static constexpr u32 kInfiniteTimeout = 0xFFFFFFFFu;
+    static constexpr u32 kInfiniteTimeout = tBufferStreamResources::kInfiniteTimeout;
     // The interval at which releaseResource looks at the busy cells again.
     static constexpr u64 kBusyPollMilliseconds = tSupervisorBusyCells::kPollMilliseconds;
     // A write error's kEntryWriteReference: the current write position, or the first sample.
@@ -180,13 +176,9 @@ private:
                      const u64* writePositionSample, const u32* bufferSamples,
                      i32 line) const noexcept;
     tBufferDescriptionBlock _describeBuffer(const tSyncHandle& lockHandle) const noexcept;
-    void _armTimer(u32 timeoutMs, tStatus2& status) noexcept;
-    void _stopTimer(tStatus2& status) noexcept;
     void _freeResources() noexcept;
     void _deleteBufferUpdater() noexcept;
     void _takeBufferBack() noexcept;
-    bool _checkGeometry(const tBufferOutputStreamUserModeSettings& settings,
-                        tStatus2& status) const noexcept;
     void _forward(u32 code, tStatus2& status) noexcept;
     void _stop(tStatus2& status) noexcept;
 
@@ -200,18 +192,13 @@ private:
     ::nBRAE100::tCompositeMemBlockReference _buffer;
     ::nBRAE100::tBufferPosition* _writePosition = nullptr;     // owned, from reserveResource
     ::nBRAE100::tBufferPosition* _readPosition = nullptr;      // owned, from reserveResource
-    ::nBRAE100::tBufferAccessor* _accessor = nullptr;          // owned, from initialize
-    tTimeoutTimer* _timer = nullptr;                           // owned, from initialize
-    tTimeoutTimerAdapter* _timeout = nullptr;                  // owned, the timer's iTimerTimeout
     ::nBRAE100::tBufferUpdaterProxy* _bufferUpdater = nullptr; // owned, bufferUpdaterMode 2
     std::string _dispatcherName;
-    iLib* _kernelLibrary = nullptr; // owned: loaded by initialize, unloaded by the destructor
     u32 _dispatcherID = kNoPrimitiveID;
     ::nGILL100::iPrimitiveSupervisor* _dispatcher = nullptr; // linked, not owned
     ::nGILL100::iRuntimeFacade* _runtimeFacade = nullptr;    // not owned
     tBufferStreamSynchronizer _synchronizer;
-    iSync* _streamLock = nullptr; // owned
-    u32 _bufferBytes = 0;         // bufferSizeInSamples * sampleSizeInBytes
+    u32 _bufferBytes = 0; // bufferSizeInSamples * sampleSizeInBytes
     u32 _sampleBytes = 1;
     u32 _allowRegeneration = 0;
     u32 _writeBeforeStartOnly = 0;
@@ -229,6 +216,8 @@ private:
     std::atomic<u32> _readCancelled{0};
     std::atomic<u32> _writeCancelled{0};
     tSupervisorBusyCells _busyCells; // shared with the dispatcher
+    // Declared last, so that it is freed first, right after the destructor body.
+    tBufferStreamResources _resources;
 };
 
 } // namespace nTARN100
