@@ -309,12 +309,12 @@ public:
     nBRAE100::tBufferPosition* readPosition() const
     {
         return tBufferDescriptionBlock::pointerAt<nBRAE100::tBufferPosition>(
-            _description.streamPositionAddress);
+            _description.readPositionAddress);
     }
     nBRAE100::tBufferPosition* writePosition() const
     {
         return tBufferDescriptionBlock::pointerAt<nBRAE100::tBufferPosition>(
-            _description.dispatcherPositionAddress);
+            _description.writePositionAddress);
     }
 
 private:

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(description.bufferBytes >= recordBytes && description.bufferAddress != 0);
     check(tBufferDescriptionBlock::isCellAddress(description.busyCellAAddress));
     check(tBufferDescriptionBlock::isCellAddress(description.busyCellBAddress));
-    check(description.streamPositionAddress != 0 && description.dispatcherPositionAddress != 0);
+    check(description.readPositionAddress != 0 && description.writePositionAddress != 0);
 
     // Written back, the description is the bytes it came from; read again, the same words.
     tStatus2 writeStatus;

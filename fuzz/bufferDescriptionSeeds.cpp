@@ -22,8 +22,8 @@ tBufferDescriptionBlock usable()
     description.sampleBytes = kRecordBytes;
     description.busyCellAAddress = 0x7f0000002000ull;
     description.busyCellBAddress = 0x7f000000200cull;
-    description.streamPositionAddress = 0x7f0000003000ull;
-    description.dispatcherPositionAddress = 0x7f0000003100ull;
+    description.readPositionAddress = 0x7f0000003000ull;
+    description.writePositionAddress = 0x7f0000003100ull;
     description.protectUnread = 1;
     description.word12 = 1;
     return description;
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     misaligned.busyCellBAddress += 2;
     ok = writeSeed(folder, "misalignedBusyCell", kRecordBytes, misaligned, full) && ok;
     tBufferDescriptionBlock noPosition = usable();
-    noPosition.dispatcherPositionAddress = 0;
+    noPosition.writePositionAddress = 0;
     ok = writeSeed(folder, "noDispatcherPosition", kRecordBytes, noPosition, full) && ok;
     return ok ? 0 : 1;
 }

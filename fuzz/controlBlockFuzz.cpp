@@ -19,7 +19,6 @@
 
 namespace {
 
-
 using nGILL100::tFixedSizeControlParameterBlock;
 using nTARN100::tBufferDescriptionBlock;
 
@@ -114,8 +113,8 @@ void descriptionWords(const tBufferDescriptionBlock& d,
                        d.sampleBytes,
                        d.busyCellAAddress,
                        d.busyCellBAddress,
-                       d.streamPositionAddress,
-                       d.dispatcherPositionAddress,
+                       d.readPositionAddress,
+                       d.writePositionAddress,
                        d.updatesOwnPosition,
                        d.word12,
                        d.protectUnread,

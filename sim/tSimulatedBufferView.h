@@ -32,9 +32,9 @@ struct tSimulatedBufferView
         busyCells[0] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellAAddress);
         busyCells[1] = Block::pointerAt<::nTARN100::tSharedBusyCell>(description.busyCellBAddress);
         readPosition =
-            Block::pointerAt<::nBRAE100::tBufferPosition>(description.streamPositionAddress);
+            Block::pointerAt<::nBRAE100::tBufferPosition>(description.readPositionAddress);
         writePosition =
-            Block::pointerAt<::nBRAE100::tBufferPosition>(description.dispatcherPositionAddress);
+            Block::pointerAt<::nBRAE100::tBufferPosition>(description.writePositionAddress);
         bufferSamples = description.bufferBytes / recordBytes;
         protectUnread = description.protectUnread != 0;
     }

@@ -230,11 +230,11 @@ bool tSimulatedOutputDeviceSupervisor::_checkWords(
         field = "protectUnread";
     else if (description.word19 != 0)
         field = "word19";
-    else if (description.streamPositionAddress % kPositionAlignment != 0)
-        field = "streamPositionAddress";
-    else if (description.dispatcherPositionAddress % kPositionAlignment != 0 ||
-             description.dispatcherPositionAddress == description.streamPositionAddress)
-        field = "dispatcherPositionAddress";
+    else if (description.readPositionAddress % kPositionAlignment != 0)
+        field = "readPositionAddress";
+    else if (description.writePositionAddress % kPositionAlignment != 0 ||
+             description.writePositionAddress == description.readPositionAddress)
+        field = "writePositionAddress";
     else if (description.busyCellBAddress == description.busyCellAAddress)
         field = "busyCellBAddress";
     if (field != nullptr)

@@ -63,13 +63,13 @@ std::vector<u32> tTestPartner::codes() const
 nBRAE100::tBufferPosition* tTestPartner::readPosition() const
 {
     return nTARN100::tBufferDescriptionBlock::pointerAt<nBRAE100::tBufferPosition>(
-        _description.streamPositionAddress);
+        _description.readPositionAddress);
 }
 
 nBRAE100::tBufferPosition* tTestPartner::writePosition() const
 {
     return nTARN100::tBufferDescriptionBlock::pointerAt<nBRAE100::tBufferPosition>(
-        _description.dispatcherPositionAddress);
+        _description.writePositionAddress);
 }
 
 nTARN100::tSharedBusyCell* tTestPartner::cell(u32 index) const

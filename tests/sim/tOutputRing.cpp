@@ -35,8 +35,8 @@ tOutputRing::tOutputRing(u32 bufferSamples, const tSimulatedOutputDeviceSettings
     _description.sampleBytes = _recordBytes;
     _description.busyCellAAddress = tBlock::addressOf(&_cells[0]);
     _description.busyCellBAddress = tBlock::addressOf(&_cells[1]);
-    _description.streamPositionAddress = tBlock::addressOf(_read.get());
-    _description.dispatcherPositionAddress = tBlock::addressOf(_write.get());
+    _description.readPositionAddress = tBlock::addressOf(_read.get());
+    _description.writePositionAddress = tBlock::addressOf(_write.get());
     _description.protectUnread = protect ? 1 : 0;
     _description.word14 = _description.word15 = _description.word16 = _description.word17 = 1;
     _description.word20 = _description.word22 = 1;

@@ -31,8 +31,8 @@ TEST(BufferDescription, TheCommonWordsNameTheStreamsObjectsAndRoundTrip)
     common.bufferBytes = 160;
     common.sampleBytes = 16;
     common.busyCells = &cells;
-    common.streamPosition = reinterpret_cast<nBRAE100::tBufferPosition*>(positions[0]);
-    common.dispatcherPosition = reinterpret_cast<nBRAE100::tBufferPosition*>(positions[1]);
+    common.readPosition = reinterpret_cast<nBRAE100::tBufferPosition*>(positions[0]);
+    common.writePosition = reinterpret_cast<nBRAE100::tBufferPosition*>(positions[1]);
     common.dispatcherArgument0 = 7;
     common.dispatcherArgument1 = 9;
     const tBufferDescriptionBlock description = common.build();
@@ -73,8 +73,8 @@ TEST(BufferDescription, ADispatcherRefusesWhatItCannotUse)
     usable.sampleBytes = 16;
     usable.busyCellAAddress = 0x2000;
     usable.busyCellBAddress = 0x200C;
-    usable.streamPositionAddress = 0x3000;
-    usable.dispatcherPositionAddress = 0x3100;
+    usable.readPositionAddress = 0x3000;
+    usable.writePositionAddress = 0x3100;
     const tRefusal refusals[] = {
         {"usable", 16, [](tBufferDescriptionBlock&) {}},
         {"no record size", 0, [](tBufferDescriptionBlock& d) { d.sampleBytes = 0; }},
@@ -83,9 +83,9 @@ TEST(BufferDescription, ADispatcherRefusesWhatItCannotUse)
         {"no buffer", 16, [](tBufferDescriptionBlock& d) { d.bufferAddress = 0; }},
         {"no busy cell", 16, [](tBufferDescriptionBlock& d) { d.busyCellAAddress = 0; }},
         {"misaligned busy cell", 16, [](tBufferDescriptionBlock& d) { d.busyCellBAddress += 2; }},
-        {"no stream position", 16, [](tBufferDescriptionBlock& d) { d.streamPositionAddress = 0; }},
+        {"no stream position", 16, [](tBufferDescriptionBlock& d) { d.readPositionAddress = 0; }},
         {"no dispatcher position", 16,
-         [](tBufferDescriptionBlock& d) { d.dispatcherPositionAddress = 0; }},
+         [](tBufferDescriptionBlock& d) { d.writePositionAddress = 0; }},
     };
     for (const tRefusal& refusal : refusals) {
         tBufferDescriptionBlock description = usable;

@@ -67,12 +67,12 @@ struct tBufferDescriptionBlock
     // 9: the read position and 10: the write position, nBRAE100::tBufferPosition each. An input
     // stream reads (word 9 is its own, 10 the dispatcher's); an output stream writes (word 9 is
     // the dispatcher's, 10 its own).
-    u64 streamPositionAddress = 0;     //  9: the read position
-    u64 dispatcherPositionAddress = 0; // 10: the write position
-    u32 updatesOwnPosition = 0; // 11: 1 when the dispatcher itself keeps its position current
-    u32 word12 = 0;             // 12
-    u32 protectUnread = 0;      // 13: 1 when unread samples must not be overwritten
-    u32 word14 = 0;             // 14 to 17
+    u64 readPositionAddress = 0;  //  9: the read position
+    u64 writePositionAddress = 0; // 10: the write position
+    u32 updatesOwnPosition = 0;   // 11: 1 when the dispatcher itself keeps its position current
+    u32 word12 = 0;               // 12
+    u32 protectUnread = 0;        // 13: 1 when unread samples must not be overwritten
+    u32 word14 = 0;               // 14 to 17
     u32 word15 = 0;
     u32 word16 = 0;
     u32 word17 = 0;
@@ -98,8 +98,8 @@ struct tBufferDescriptionBlock
         block.writeU32(sampleBytes, status);
         block.writeU64(busyCellAAddress, status);
         block.writeU64(busyCellBAddress, status);
-        block.writeU64(streamPositionAddress, status);
-        block.writeU64(dispatcherPositionAddress, status);
+        block.writeU64(readPositionAddress, status);
+        block.writeU64(writePositionAddress, status);
         for (u32 word : {updatesOwnPosition, word12, protectUnread, word14, word15, word16, word17,
                          word18, word19, word20, word21, word22})
             block.writeU32(word, status);
@@ -116,8 +116,8 @@ struct tBufferDescriptionBlock
         sampleBytes = block.readU32(status);
         busyCellAAddress = block.readU64(status);
         busyCellBAddress = block.readU64(status);
-        streamPositionAddress = block.readU64(status);
-        dispatcherPositionAddress = block.readU64(status);
+        readPositionAddress = block.readU64(status);
+        writePositionAddress = block.readU64(status);
         for (u32* word : {&updatesOwnPosition, &word12, &protectUnread, &word14, &word15, &word16,
                           &word17, &word18, &word19, &word20, &word21, &word22})
             *word = block.readU32(status);
@@ -139,7 +139,7 @@ struct tBufferDescriptionBlock
         const bool usable = recordBytes != 0 && sampleBytes == recordBytes &&
                             bufferBytes >= recordBytes && bufferAddress != 0 &&
                             isCellAddress(busyCellAAddress) && isCellAddress(busyCellBAddress) &&
-                            streamPositionAddress != 0 && dispatcherPositionAddress != 0;
+                            readPositionAddress != 0 && writePositionAddress != 0;
         if (!usable)
             status.raiseCode(kStatusInvalidParameter);
         return usable;
@@ -170,7 +170,7 @@ static_assert(offsetof(tBufferDescriptionBlock, dispatcherArgument0) == 8);
 static_assert(offsetof(tBufferDescriptionBlock, bufferAddress) == 16);
 static_assert(offsetof(tBufferDescriptionBlock, bufferBytes) == 24);
 static_assert(offsetof(tBufferDescriptionBlock, busyCellAAddress) == 32);
-static_assert(offsetof(tBufferDescriptionBlock, dispatcherPositionAddress) == 56);
+static_assert(offsetof(tBufferDescriptionBlock, writePositionAddress) == 56);
 static_assert(offsetof(tBufferDescriptionBlock, updatesOwnPosition) == 64);
 static_assert(offsetof(tBufferDescriptionBlock, word22) == 108);
 

@@ -243,8 +243,8 @@ tBufferInputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHan
     common.bufferBytes = _bufferBytes;
     common.sampleBytes = _sampleBytes;
     common.busyCells = &_busyCells;
-    common.streamPosition = _readPosition;
-    common.dispatcherPosition = _writePosition;
+    common.readPosition = _readPosition;
+    common.writePosition = _writePosition;
     common.dispatcherArgument0 = _dispatcherArgument0;
     common.dispatcherArgument1 = _dispatcherArgument1;
     tBufferDescriptionBlock description = common.build();

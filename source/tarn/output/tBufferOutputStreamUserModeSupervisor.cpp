@@ -240,8 +240,8 @@ tBufferOutputStreamUserModeSupervisor::_describeBuffer(const tSyncHandle& lockHa
     common.busyCells = &_busyCells;
     // Word 9 is the read position and word 10 the write position in both directions: here the
     // read position is the dispatcher's and the write position the stream's own.
-    common.streamPosition = _readPosition;
-    common.dispatcherPosition = _writePosition;
+    common.readPosition = _readPosition;
+    common.writePosition = _writePosition;
     common.dispatcherArgument0 = _dispatcherArgument0;
     common.dispatcherArgument1 = _dispatcherArgument1;
     tBufferDescriptionBlock description = common.build();

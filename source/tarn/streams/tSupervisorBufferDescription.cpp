@@ -22,8 +22,8 @@ tBufferDescriptionBlock tSupervisorBufferDescription::build() const noexcept
         description.busyCellAAddress = tBlock::addressOf(busyCells->get(0));
         description.busyCellBAddress = tBlock::addressOf(busyCells->get(1));
     }
-    description.streamPositionAddress = tBlock::addressOf(streamPosition);
-    description.dispatcherPositionAddress = tBlock::addressOf(dispatcherPosition);
+    description.readPositionAddress = tBlock::addressOf(readPosition);
+    description.writePositionAddress = tBlock::addressOf(writePosition);
     return description;
 }
 

@@ -18,10 +18,10 @@ struct tSupervisorBufferDescription
     u32 bufferBytes = 0;
     u32 sampleBytes = 0;
     const tSupervisorBusyCells* busyCells = nullptr;
-    // Word 9, the read position (an output stream gives the dispatcher's here).
-    ::nBRAE100::tBufferPosition* streamPosition = nullptr;
-    // Word 10, the write position (an output stream gives its own here).
-    ::nBRAE100::tBufferPosition* dispatcherPosition = nullptr;
+    // Word 9, the read position: the stream's own for input, the dispatcher's for output.
+    ::nBRAE100::tBufferPosition* readPosition = nullptr;
+    // Word 10, the write position: the dispatcher's for input, the stream's own for output.
+    ::nBRAE100::tBufferPosition* writePosition = nullptr;
     u32 dispatcherArgument0 = 0;
     u32 dispatcherArgument1 = 0;
 
