@@ -141,8 +141,7 @@ void checkAsFile(const std::uint8_t* data, std::size_t size, const tOutcome& inM
                         tFormat::loadLittleEndian(data + streamSize + 8, 4) ==
                             nBECK100::tCrc32c::compute(data, streamSize);
     if (!intact) {
-        if (fromFile.streamStatus != kStatusStreamFileDamaged ||
-            !fromFile.statuses.empty())
+        if (fromFile.streamStatus != kStatusStreamFileDamaged || !fromFile.statuses.empty())
             std::abort();
         return;
     }
