@@ -105,6 +105,8 @@ struct tBadStoredTask
     const char* what;
     i32 expectedCode;
     void (*write)(tMemoryObjectWriter& writer, i32& code);
+    // The field an invalid stored primitive's status names; null when none is named.
+    const char* field = nullptr;
 };
 
 void writeGood(tMemoryObjectWriter& writer, u32 id, i32& code)
@@ -132,6 +134,11 @@ TEST_P(tBadStoredTaskTest, KeepsNothingOfIt)
     tMemoryObjectReader reader(writer.getBytes().data(), writer.getBytes().size());
     task.readPrimitives(reader, status);
     EXPECT_EQ(status.getCode(), GetParam().expectedCode);
+    if (GetParam().field != nullptr) {
+        EXPECT_NE(status.toString().find(std::string("{field ") + GetParam().field + "}"),
+                  std::string::npos)
+            << status.toString();
+    }
     ASSERT_EQ(task.getPrimitiveCount(), 1u);
     EXPECT_EQ(task.getSettings(0)->getRuntimePrimitiveID(), 1u);
 }
@@ -157,14 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
                                          writer.writeU32(2, code);
                                          writeGood(writer, 2, code);
                                          writeGood(writer, 1, code);
-                                     }},
+                                     },
+                                     "runtimePrimitiveID"},
                       tBadStoredTask{"EmptySupervisorName", -50001,
                                      [](tMemoryObjectWriter& writer, i32& code) {
                                          tRecordingSettings settings(2);
                                          writer.writeU32(1, code);
                                          writer.writeString("", code);
                                          writer.writeObject(&settings, code);
-                                     }},
+                                     },
+                                     "supervisorClassName"},
                       tBadStoredTask{"CountBeyondTheStream", -88313,
                                      [](tMemoryObjectWriter& writer, i32& code) {
                                          writer.writeU32(0xFFFFFFFF, code);

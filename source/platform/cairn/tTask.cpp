@@ -186,6 +186,8 @@ void tTask::readPrimitives(::nBECK100::iObjectReader& reader, tStatus2& status) 
     }
     const std::size_t keep = _primitives.size();
     i32 code = 0;
+    // The field of a stored primitive that is not valid, named when the code is raised.
+    const char* invalidField = nullptr;
     const u32 count = reader.readU32(code);
     // Each primitive takes at least a string and an object marker, a byte each. Nothing is
     // reserved ahead: the list grows only by what was really read.
@@ -202,9 +204,13 @@ void tTask::readPrimitives(::nBECK100::iObjectReader& reader, tStatus2& status) 
         iPrimitiveSettings* settings = asSettings(object);
         if (code >= 0 && settings == nullptr)
             code = kStatusWrongClass;
-        else if (code >= 0 && (supervisorClassName.empty() ||
-                               _hasRuntimePrimitiveID(settings->getRuntimePrimitiveID())))
+        else if (code >= 0 && supervisorClassName.empty()) {
             code = kStatusInvalidParameter;
+            invalidField = "supervisorClassName";
+        } else if (code >= 0 && _hasRuntimePrimitiveID(settings->getRuntimePrimitiveID())) {
+            code = kStatusInvalidParameter;
+            invalidField = "runtimePrimitiveID";
+        }
         if (code >= 0) {
             try {
                 tPrimitive primitive;
@@ -224,8 +230,12 @@ void tTask::readPrimitives(::nBECK100::iObjectReader& reader, tStatus2& status) 
         _primitives.erase(_primitives.begin() + static_cast<std::ptrdiff_t>(keep),
                           _primitives.end());
     }
-    // Errors, and warnings of the reader, are passed on.
-    NGILL_RAISE(status, code);
+    // Errors, and warnings of the reader, are passed on; an invalid stored primitive names its
+    // field.
+    if (code == kStatusInvalidParameter)
+        NGILL_RAISE_INVALID(status, kTaskClassName, invalidField);
+    else
+        NGILL_RAISE(status, code);
 }
 
 void tTask::writePrimitives(::nBECK100::iObjectWriter& writer, tStatus2& status) const noexcept
