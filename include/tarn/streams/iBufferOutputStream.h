@@ -11,8 +11,7 @@
 namespace nTARN100 {
 
 // The client's view of a buffered output stream: the counterpart of iBufferInputStream for
-// generation. No class of this library implements it yet (the output stream's settings exist);
-// this states what an implementation provides.
+// generation. The buffered output stream supervisor implements it (getBufferOutputStreamPtr).
 //
 // Counts are sample records; sample numbers count from 0, the first sample generated after the
 // start. An operation does nothing and returns 0 when the status holds an error on entry, and
@@ -34,21 +33,28 @@ public:
     // Errors: kStatusWriteNoRoomRunning (-200292) when the time-out expired first;
     // kStatusWriteNoRoomBeforeStart (-200293) when the records do not fit before the start;
     // kStatusWriteBeforeFirstSample (-200287) for a location before sample 0;
-    // kStatusWriteUnderflow (-200289) when the device has already generated past the location;
+    // kStatusWriteUnderflow (-200289) when the device has already generated past the location:
+    // without regeneration a write that starts before what the device has taken writes nothing
+    // and moves nothing, and records copied while the device overtook the write still count;
+    // with regeneration the warning kStatusReaderAhead (50411) instead, the records placed;
     // kStatusWriteGenerationFinished (-200288) when generation ended first;
     // kStatusWriteOnlyBeforeStart (-200295) for a write after the start to a stream that takes
-    // data only before it; the partner's own error status when it failed. source is the caller's
-    // and is only read during the call.
+    // data only before it; kStatusInvalidParameter (-50001) for a null source, a reference other
+    // than the two defined, an offset whose bytes do not fit, or a stream without a buffer; the
+    // partner's own error status when it failed. source is the caller's and is only read during
+    // the call.
     virtual u32 writeSamples(u32 writerID, u32 count, tWriteLocation::tReference reference,
                              i32 offset, u32 timeoutMs, ::nFELL100::iReadable<u8>* source,
                              tStatus2& status) = 0;
-    // The number of the sample at the location; moves nothing and never waits.
+    // The number of the sample at the location; moves nothing and never waits (-50001 for a
+    // reference other than the two defined).
     virtual u64 getSampleNumber(u32 writerID, tWriteLocation::tReference reference, i32 offset,
                                 tStatus2& status) = 0;
     // The room, in records, that a write at the location could fill now without waiting.
     virtual u32 getAvailableSamples(u32 writerID, tWriteLocation::tReference reference, i32 offset,
                                     tStatus2& status) = 0;
-    // The records the device has generated since the start; never waits.
+    // The records the device has generated since the start: a linked sample counter's answer,
+    // else the count frozen at the last stop, else the device's read position; never waits.
     virtual u64 getGeneratedSampleCount(u32 writerID, tStatus2& status) = 0;
 };
 

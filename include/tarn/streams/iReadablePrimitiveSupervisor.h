@@ -22,9 +22,9 @@ class TARN_EXPORT iReadablePrimitiveSupervisor : public ::nGILL100::iPrimitiveSu
 
 public:
     ~iReadablePrimitiveSupervisor() override = default;
-    // The typed reader; never waits. No class of this library implements it yet. The supervisor
-    // owns the reader: valid until the supervisor releases its resources or is destroyed, never
-    // deleted by the caller.
+    // The typed reader; never waits. The typed buffer reader primitive supervisors implement it.
+    // The supervisor owns the reader: valid until the supervisor releases its resources or is
+    // destroyed, never deleted by the caller.
     virtual ::nBRAE100::tBufferReader<T>* getReadablePtr(tStatus2& status) = 0;
 };
 

@@ -22,9 +22,9 @@ class TARN_EXPORT iWriteablePrimitiveSupervisor : public ::nGILL100::iPrimitiveS
 
 public:
     ~iWriteablePrimitiveSupervisor() override = default;
-    // The typed writer; never waits. No class of this library implements it yet. The supervisor
-    // owns the writer: valid until the supervisor releases its resources or is destroyed, never
-    // deleted by the caller.
+    // The typed writer; never waits. The typed buffer writer primitive supervisors implement it.
+    // The supervisor owns the writer: valid until the supervisor releases its resources or is
+    // destroyed, never deleted by the caller.
     virtual ::nBRAE100::tBufferWriter<T>* getWriteablePtr(tStatus2& status) = 0;
 };
 
