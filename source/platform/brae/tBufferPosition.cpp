@@ -275,7 +275,9 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
             getStoredStatus() == 0)
             futexWait(record.recordSequence, sequence, slice);
         _shared->waiterCount.fetch_sub(1, std::memory_order_seq_cst);
-        if (refreshEachSlice) {
+        // Only a slice that passed without a publication asks the partner to publish; a wake by
+        // a publication is looked at first.
+        if (refreshEachSlice && record.recordSequence.load(std::memory_order_acquire) == sequence) {
             _refresh(status);
             if (status.isFatal())
                 break;
