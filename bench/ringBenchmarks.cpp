@@ -11,6 +11,7 @@
 #include "brae/tCompositeMemBlockReference.h"
 #include "fell/tArrayWriter.h"
 #include "tPinnedThread.h"
+#include "wold/memory/copyBytes.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/lockfree/spsc_queue.hpp>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <cstdint>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
@@ -65,19 +67,41 @@ constexpr unsigned kProducerProcessor = 1;
 
 // ----- baselines -----
 
-void BM_Baseline_Memcpy(benchmark::State& state)
+// Copies of one size between two blocks, through the C library's memcpy or the platform's
+// copyBytes (in the variant it chose, or the one TARN_COPY forces). Blocks start 64-byte aligned,
+// as the ring's buffer and most callers' arrays do.
+template <bool kLibrary>
+void copyLoop(benchmark::State& state)
 {
     const auto chunk = static_cast<std::size_t>(state.range(0));
-    std::vector<u8> source(chunk, 1);
-    std::vector<u8> destination(chunk);
+    std::vector<u8> source(chunk + 64, 1);
+    std::vector<u8> destination(chunk + 64);
+    u8* from = source.data() + (64 - reinterpret_cast<std::uintptr_t>(source.data()) % 64);
+    u8* to = destination.data() + (64 - reinterpret_cast<std::uintptr_t>(destination.data()) % 64);
     for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), chunk);
-        benchmark::DoNotOptimize(destination.data());
+        if constexpr (kLibrary)
+            std::memcpy(to, from, chunk);
+        else
+            copyBytes(to, from, chunk);
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<i64>(chunk));
+    if constexpr (!kLibrary)
+        state.SetLabel(copyVariantName(copyGetVariant()));
 }
-BENCHMARK(BM_Baseline_Memcpy)->Arg(4096)->Arg(65536);
+
+void BM_Baseline_Memcpy(benchmark::State& state)
+{
+    copyLoop<true>(state);
+}
+BENCHMARK(BM_Baseline_Memcpy)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Arg(64 << 20);
+
+void BM_Copy(benchmark::State& state)
+{
+    copyLoop<false>(state);
+}
+BENCHMARK(BM_Copy)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20)->Arg(64 << 20);
 
 // A plain single-producer single-consumer byte ring: two indices with acquire/release, each side
 // caching the other's index, spinning while full or empty.

@@ -5,8 +5,9 @@
 #include "fell/iReadable.h"
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
+#include "wold/memory/copyBytes.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace nFELL100 {
 
@@ -31,7 +32,7 @@ public:
         if (k < n)
             status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
         if (k > 0)
-            std::memcpy(p, _base + _index, sizeof(T) * k);
+            copyBytes(p, _base + _index, std::size_t{sizeof(T)} * k);
         _index += k;
         return k;
     }

@@ -5,8 +5,9 @@
 #include "fell/iWriteable.h"
 #include "moss/tStatus2.h"
 #include "wold/base/types.h"
+#include "wold/memory/copyBytes.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace nFELL100 {
 
@@ -29,7 +30,7 @@ public:
         if (k < n)
             status.raise(kStatusArrayLimitReached, "tarnu", __FILE__, __LINE__);
         if (k > 0)
-            std::memcpy(_base + _index, p, sizeof(T) * k);
+            copyBytes(_base + _index, p, std::size_t{sizeof(T)} * k);
         _index += k;
         return k;
     }
