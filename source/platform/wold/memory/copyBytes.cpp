@@ -7,25 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define TARN_COPY_TELLS_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define TARN_COPY_TELLS_TSAN 1
-#endif
-
-#if defined(TARN_COPY_TELLS_TSAN)
-// The thread sanitizer sees only accesses of up to 16 bytes; the wider vector loads of the copy
-// loops are announced to it as ranges, so that it still checks every byte a copy touches.
-extern "C" void __tsan_read_range(void* address, unsigned long size);  // NOLINT: runtime's name
-extern "C" void __tsan_write_range(void* address, unsigned long size); // NOLINT: runtime's name
-#endif
-
 namespace {
-
-using tCopyFunction = void (*)(void*, const void*, std::size_t) noexcept;
 
 void copyLibc(void* destination, const void* source, std::size_t bytes) noexcept
 {
@@ -34,9 +16,6 @@ void copyLibc(void* destination, const void* source, std::size_t bytes) noexcept
 
 void copyFirst(void* destination, const void* source, std::size_t bytes) noexcept;
 
-// Until the first copy chooses, every copy goes through copyFirst; constant-initialised, so that
-// copies made by other objects' static constructors find it ready.
-std::atomic<tCopyFunction> gCopy{&copyFirst};
 std::atomic<u32> gVariant{kCopyVariantCount};
 
 tCopyFunction functionOf(tCopyVariant variant) noexcept
@@ -81,7 +60,10 @@ tCopyFunction install(tCopyVariant variant) noexcept
 {
     const tCopyFunction function = functionOf(variant);
     gVariant.store(variant, std::memory_order_relaxed);
-    gCopy.store(function, std::memory_order_relaxed);
+    // A short copy is inline in every vector variant; the C library's variant copies everything.
+    gCopyBytesDispatch.inlineLimit.store(variant == kCopyVariantLibc ? 0 : 64,
+                                         std::memory_order_relaxed);
+    gCopyBytesDispatch.function.store(function, std::memory_order_relaxed);
     return function;
 }
 
@@ -93,16 +75,9 @@ void copyFirst(void* destination, const void* source, std::size_t bytes) noexcep
 
 } // namespace
 
-void copyBytes(void* destination, const void* source, std::size_t bytes) noexcept
-{
-    if (bytes == 0)
-        return;
-#if defined(TARN_COPY_TELLS_TSAN)
-    __tsan_read_range(const_cast<void*>(source), bytes);
-    __tsan_write_range(destination, bytes);
-#endif
-    gCopy.load(std::memory_order_relaxed)(destination, source, bytes);
-}
+// Until the first copy chooses, every copy goes through copyFirst; constant-initialised, so that
+// copies made by other objects' static constructors find it ready.
+tCopyDispatch gCopyBytesDispatch{{&copyFirst}, {0}};
 
 tCopyVariant copyGetVariant() noexcept
 {

@@ -26,22 +26,8 @@ __attribute__((target("avx2"))) void copyAvx2(void* destination, const void* sou
 {
     auto* d = static_cast<u8*>(destination);
     const auto* s = static_cast<const u8*>(source);
-    if (bytes < 16) {
-        copyShort(d, s, bytes);
-        return;
-    }
-    if (bytes <= 32) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + bytes - 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + bytes - 16), last);
-        return;
-    }
     if (bytes <= 64) {
-        const __m256i first = load(s);
-        const __m256i last = load(s + bytes - 32);
-        store(d, first);
-        store(d + bytes - 32, last);
+        copyBytesUpTo64(d, s, bytes);
         return;
     }
     if (bytes <= 128) {

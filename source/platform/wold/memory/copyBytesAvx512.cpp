@@ -26,22 +26,8 @@ __attribute__((target("avx512f"))) void copyAvx512(void* destination, const void
 {
     auto* d = static_cast<u8*>(destination);
     const auto* s = static_cast<const u8*>(source);
-    if (bytes < 16) {
-        copyShort(d, s, bytes);
-        return;
-    }
-    if (bytes <= 32) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + bytes - 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + bytes - 16), last);
-        return;
-    }
     if (bytes <= 64) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bytes - 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), first);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + bytes - 32), last);
+        copyBytesUpTo64(d, s, bytes);
         return;
     }
     if (bytes <= 128) {

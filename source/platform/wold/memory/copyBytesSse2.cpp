@@ -26,26 +26,8 @@ __attribute__((target("sse2"))) void copySse2(void* destination, const void* sou
 {
     auto* d = static_cast<u8*>(destination);
     const auto* s = static_cast<const u8*>(source);
-    if (bytes < 16) {
-        copyShort(d, s, bytes);
-        return;
-    }
-    if (bytes <= 32) {
-        const __m128i first = load(s);
-        const __m128i last = load(s + bytes - 16);
-        store(d, first);
-        store(d + bytes - 16, last);
-        return;
-    }
     if (bytes <= 64) {
-        const __m128i v0 = load(s);
-        const __m128i v1 = load(s + 16);
-        const __m128i v2 = load(s + bytes - 32);
-        const __m128i v3 = load(s + bytes - 16);
-        store(d, v0);
-        store(d + 16, v1);
-        store(d + bytes - 32, v2);
-        store(d + bytes - 16, v3);
+        copyBytesUpTo64(d, s, bytes);
         return;
     }
     const __m128i head = load(s);
