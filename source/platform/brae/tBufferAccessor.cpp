@@ -4,6 +4,8 @@
 #include "brae/braeStatus.h"
 #include "brae/tEmbeddedStatusStatusDescription.h"
 
+#include <algorithm>
+
 namespace nBRAE100 {
 
 namespace {
@@ -72,13 +74,15 @@ void tBufferAccessor::_publishBeforeBlocking(u64 reach, tStatus2& status) noexce
     // for ever (the partner may be waiting for exactly the bytes or room not yet published).
     if (_otherPosition == nullptr || getOwnPosition() == _lastPublishedPosition)
         return;
+    // The record first: a partner that is far enough needs no look at the clock.
+    const tBufferPositionValues partner = _otherPosition->readRecord();
+    if (partner.statusCode != 0 || partner.position + _otherPositionOffset >= reach)
+        return;
     iTimerTimeout* timeout = _otherPosition->getTimeout();
     i32 code = 0;
     if (timeout == nullptr || timeout->isExpired(&code) != 0)
         return; // the wait will not block
-    const tBufferPositionValues partner = _otherPosition->readRecord();
-    if (partner.statusCode == 0 && partner.position + _otherPositionOffset < reach)
-        publishPosition(0, 0, status);
+    publishPosition(0, 0, status);
 }
 
 void tBufferAccessor::attachOwnPosition(tBufferPosition* position, tStatus2& status) noexcept
@@ -190,7 +194,8 @@ void tBufferAccessor::resetAccessor(tStatus2& status) noexcept
         _ownPosition->writeRecord(0, 0, 0, status, 0);
 }
 
-u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& status) noexcept
+u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& status,
+                                   u32 awaitedBytes) noexcept
 {
     if (status.isFatal() || _ownPosition == nullptr) {
         return 0;
@@ -219,6 +224,16 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
         const u64 target =
             (limit == 0 || needed < _otherPositionOffset) ? 0 : needed - _otherPositionOffset;
         const u64 reach = target + _otherPositionOffset;
+        // A caller that needs more than one sample to finish sleeps until that much is there (or
+        // the wait ends otherwise): at most one buffer beyond the own position, which the partner
+        // can always reach once this side has published.
+        u64 awaitedTarget = target;
+        if (awaitedBytes > 0 && limit != 0 && _otherPositionOffset == 0) {
+            const u64 awaited = _roundDown(
+                own + std::min<u64>(awaitedBytes, _bufferBytes - _bufferBytes % _sampleBytes));
+            if (awaited > awaitedTarget)
+                awaitedTarget = awaited;
+        }
         bool decided = false;
         if (mode != kAcquireFirst) {
             if (_cachedOtherPosition >= reach) {
@@ -237,10 +252,10 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
             }
         }
         if (!decided) {
-            _publishBeforeBlocking(reach, status);
+            _publishBeforeBlocking(awaitedTarget + _otherPositionOffset, status);
             tStatus2 waitStatus;
             const tPartnerView partner =
-                _readPartner(target, tBufferPosition::kWaitRefreshAndBlock, waitStatus);
+                _readPartner(awaitedTarget, tBufferPosition::kWaitRefreshAndBlock, waitStatus);
             mergeError(status, waitStatus);
             // Later acquisitions of the transfer use what this read found.
             _cachedOtherPosition = partner.position;
@@ -602,7 +617,9 @@ u32 tBufferAccessor::readBytes(nFELL100::iWriteable<u8>& destination, u32 count,
     u32 mode = kAcquireFirst;
     while (remaining > 0 && accessorStatus.isNotFatal() && destinationStatus.isNotFatal()) {
         if (_windowBytes == 0) {
-            acquireWindow(remaining, mode, accessorStatus);
+            // The read needs all of remaining: it sleeps until that is there, not at every
+            // publication on the way.
+            acquireWindow(remaining, mode, accessorStatus, remaining);
             mode = kAcquireFollowing;
             if (_windowBytes == 0)
                 break;

@@ -89,8 +89,12 @@ public:
 
     // Makes up to windowBytes contiguous bytes available at the cursor (possibly none: 50400 when
     // the partner did not get far enough within the time-out, 223800 when it stopped). Returns
-    // the window's size.
-    u32 acquireWindow(u32 requestedBytes, u32 mode, tStatus2& status) noexcept;
+    // the window's size. A wait for the partner ends once one more sample is there (written, or
+    // room for it); a reader that passes awaitedBytes instead sleeps until that many bytes from
+    // the own position are there (at most one buffer), its partner stops, a status is stored or
+    // the time-out ends, and then takes what is there as before.
+    u32 acquireWindow(u32 requestedBytes, u32 mode, tStatus2& status,
+                      u32 awaitedBytes = 0) noexcept;
     // The caller used bytes of the window (at most the window); advances, reports laps (223801),
     // a partner behind this side (223802) and a partner status (223800).
     void releaseWindow(u32 bytes, tStatus2& status) noexcept;

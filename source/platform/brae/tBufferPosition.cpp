@@ -4,10 +4,12 @@
 #include "brae/braeStatus.h"
 #include "wold/sync/syncObjects.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <ctime>
 #include <linux/futex.h>
+#include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -38,26 +40,54 @@ inline void cpuRelax() noexcept
 #endif
 }
 
-// The futex is process-shared (no private flag), so that partners mapping the record in another
-// process can wake and wait too.
 u32* futexWord(std::atomic<u32>& word) noexcept
 {
     static_assert(sizeof(std::atomic<u32>) == sizeof(u32));
     return reinterpret_cast<u32*>(&word);
 }
 
-void futexWait(std::atomic<u32>& word, u32 expected, u64 nanoseconds) noexcept
+// A part shared between processes needs the process-shared futex (the kernel finds the word by
+// its page); a part within one process takes the cheaper private one. Waiters and wakers read
+// the choice from the same shared word, so they always agree.
+int futexOperation(int operation, bool processShared) noexcept
+{
+    return processShared ? operation : (operation | FUTEX_PRIVATE_FLAG);
+}
+
+void futexWait(std::atomic<u32>& word, u32 expected, u64 nanoseconds, bool processShared) noexcept
 {
     timespec timeout{};
     timeout.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000u);
     timeout.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000u);
     // Returns early on a wake, a signal or a changed word; the caller re-reads in every case.
-    syscall(SYS_futex, futexWord(word), FUTEX_WAIT, expected, &timeout, nullptr, 0);
+    syscall(SYS_futex, futexWord(word), futexOperation(FUTEX_WAIT, processShared), expected,
+            &timeout, nullptr, 0);
 }
 
-void futexWakeAll(std::atomic<u32>& word) noexcept
+void futexWakeAll(std::atomic<u32>& word, bool processShared) noexcept
 {
-    syscall(SYS_futex, futexWord(word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    syscall(SYS_futex, futexWord(word), futexOperation(FUTEX_WAKE, processShared), INT_MAX, nullptr,
+            nullptr, 0);
+}
+
+// Whether this process may pair a publisher's compiler-only barrier with a waiter's
+// process-wide barrier (membarrier, private expedited): registered once, on first use.
+bool asymmetricBarriersAvailable() noexcept
+{
+    static const bool available = [] {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+            return false;
+        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }();
+    return available;
+}
+
+// The waiter's half of the barrier pair: every thread of the process that runs now passes a
+// full memory barrier before this returns. False when the call failed (then the caller fences).
+bool processWideBarrier() noexcept
+{
+    return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
 } // namespace
@@ -70,6 +100,11 @@ tBufferPosition::tBufferPosition(u32 kind, iTimerTimeout* timeout, tBufferPositi
                                  tStatus2& status) noexcept
     : _shared(shared != nullptr ? shared : &_ownShared), _memory(status), _timeout(timeout)
 {
+    // A part inside this object lives in this process's memory: nobody outside can wait on it.
+    if (_shared == &_ownShared)
+        _ownShared.processShared.store(0, std::memory_order_relaxed);
+    _lightPublisher = _shared->processShared.load(std::memory_order_relaxed) == 0 &&
+                      asymmetricBarriersAvailable();
     if (status.isFatal())
         return;
     if (kind != kKindSignalling && kind != kKindPolled) {
@@ -129,16 +164,67 @@ void tBufferPosition::_signalEvent(tStatus2& status) noexcept
         status.raise(code, kComponent, __FILE__, __LINE__);
 }
 
+// No lost wake-up. A waiter W registers (waiterCount and waiterTarget, under waiterLock), then
+// passes a full barrier, then looks at recordSequence once more and sleeps only while it still
+// holds the value W read before (the futex compares it again in the kernel). A publisher P stores
+// recordSequence, passes a barrier, then reads waiterCount and waiterTarget. This is the store-
+// load pattern of Dekker: with a full barrier between each side's store and load, either W's last
+// look sees P's sequence (W does not sleep), or P's reads see W's registration (P wakes W, or
+// W's target lies beyond P's position). waiterTarget never exceeds the target of any waiter that
+// is registered: the lone registrant stores its own, every later registrant stores 0, and the
+// lock keeps a "lone" registration from racing with a second one.
+//
+// The barrier pair. For a part that partners in other processes may use, both sides fence
+// (seq_cst). For a part of this process, when the kernel offers it, the waiter's barrier is the
+// process-wide one (membarrier, private expedited), which makes every running thread of the
+// process pass a full barrier; the publisher's then only has to keep the compiler from moving its
+// load before its store, so a publication with nobody waiting costs no fence and no system call.
+void tBufferPosition::_publisherBarrier() const noexcept
+{
+    if (_lightPublisher)
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void tBufferPosition::_waiterBarrier() const noexcept
+{
+    if (!_lightPublisher || !processWideBarrier())
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void tBufferPosition::_registerWaiter(u64 target) noexcept
+{
+    tBufferPositionShared& shared = *_shared;
+    while (shared.waiterLock.exchange(1, std::memory_order_acquire) != 0)
+        cpuRelax();
+    const u32 before = shared.waiterCount.load(std::memory_order_relaxed);
+    shared.waiterCount.store(before + 1, std::memory_order_relaxed);
+    shared.waiterTarget.store(before == 0 ? target : 0, std::memory_order_relaxed);
+    shared.waiterLock.store(0, std::memory_order_release);
+    _waiterBarrier();
+}
+
+void tBufferPosition::_unregisterWaiter() noexcept
+{
+    tBufferPositionShared& shared = *_shared;
+    while (shared.waiterLock.exchange(1, std::memory_order_acquire) != 0)
+        cpuRelax();
+    shared.waiterCount.store(shared.waiterCount.load(std::memory_order_relaxed) - 1,
+                             std::memory_order_relaxed);
+    shared.waiterLock.store(0, std::memory_order_release);
+}
+
 void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
 {
-    // Pairs with the waiter's registration: either the waiter sees the new sequence before it
-    // sleeps, or this sees the waiter and wakes it.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (_shared->waiterCount.load(std::memory_order_seq_cst) == 0)
+    // See the proof above: the store this follows is the sequence (or the stored status).
+    _publisherBarrier();
+    if (_shared->waiterCount.load(std::memory_order_acquire) == 0)
         return;
-    if (!always && position < _shared->waiterTarget.load(std::memory_order_seq_cst))
+    if (!always && position < _shared->waiterTarget.load(std::memory_order_relaxed))
         return;
-    futexWakeAll(_shared->record.recordSequence);
+    futexWakeAll(_shared->record.recordSequence,
+                 _shared->processShared.load(std::memory_order_relaxed) != 0);
 }
 
 void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
@@ -233,6 +319,8 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
         return;
     const u64 began = monotonicNanoseconds();
     bool spun = _lastWaitNanoseconds.load(std::memory_order_relaxed) >= kSpinNanoseconds;
+    u64 sliceNanoseconds = kWaitSliceNanoseconds;
+    const bool processShared = _shared->processShared.load(std::memory_order_relaxed) != 0;
     for (;;) {
         if (getStoredStatus() != 0) {
             _raiseStored(status);
@@ -265,19 +353,23 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
             }
             continue;
         }
-        const u64 slice = remaining < kWaitSliceNanoseconds ? remaining : kWaitSliceNanoseconds;
-        // Registration before the last look at the record: a publisher that misses this waiter
-        // has published before that look, so the look sees its sequence.
-        _shared->waiterTarget.store(target, std::memory_order_seq_cst);
-        if (_shared->waiterCount.fetch_add(1, std::memory_order_seq_cst) != 0)
-            _shared->waiterTarget.store(0, std::memory_order_seq_cst);
+        const u64 slice = remaining < sliceNanoseconds ? remaining : sliceNanoseconds;
+        _registerWaiter(target);
         if (record.recordSequence.load(std::memory_order_seq_cst) == sequence &&
             getStoredStatus() == 0)
-            futexWait(record.recordSequence, sequence, slice);
-        _shared->waiterCount.fetch_sub(1, std::memory_order_seq_cst);
+            futexWait(record.recordSequence, sequence, slice, processShared);
+        _unregisterWaiter();
+        const bool published = record.recordSequence.load(std::memory_order_acquire) != sequence;
+        // A slice that passed without a publication doubles the next one: a partner that wakes
+        // its waiters needs no slices at all, and one that publishes without waking is still
+        // noticed within kWaitSliceMaxNanoseconds, while an idle waiter hardly ever wakes.
+        if (published)
+            sliceNanoseconds = kWaitSliceNanoseconds;
+        else if (sliceNanoseconds < kWaitSliceMaxNanoseconds)
+            sliceNanoseconds = std::min(sliceNanoseconds * 2, kWaitSliceMaxNanoseconds);
         // Only a slice that passed without a publication asks the partner to publish; a wake by
         // a publication is looked at first.
-        if (refreshEachSlice && record.recordSequence.load(std::memory_order_acquire) == sequence) {
+        if (refreshEachSlice && !published) {
             _refresh(status);
             if (status.isFatal())
                 break;

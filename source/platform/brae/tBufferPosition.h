@@ -24,9 +24,11 @@ namespace nBRAE100 {
 // on it, or store a status (setStatus, the cancel path); everything else (memory, hooks, kind,
 // time-out) is configured while nobody uses the position.
 //
-// Waiting: a waiter blocks on the record's sequence word (a process-shared futex) for at most a
-// short slice at a time, bounded by the position's time-out, and re-reads the record after each
-// slice, so it also notices a partner that publishes without waking it. A publication that
+// Waiting: a waiter blocks on the record's sequence word (a futex, process-shared only when the
+// shared part may be used by other processes) for one slice at a time, bounded by the position's
+// time-out, and re-reads the record after each slice, so it also notices a partner that publishes
+// without waking it. Slices start at kWaitSliceNanoseconds and double while nothing is published,
+// up to kWaitSliceMaxNanoseconds. A publication that
 // reaches a waiter's target, a published non-zero status and a stored status wake the waiters;
 // with nobody waiting a publication makes no system call. This wake is separate from the
 // wake-up event, which only a kind-1 position with a time-out signals.
@@ -49,8 +51,10 @@ public:
         kWaitBlockWithoutRefresh = 1,
     };
 
-    // Longest single sleep of a waiter before it re-reads the record.
+    // First sleep of a waiter before it re-reads the record, and the longest one: each slice
+    // that passes without a publication doubles the next.
     static constexpr u64 kWaitSliceNanoseconds = 10'000'000;
+    static constexpr u64 kWaitSliceMaxNanoseconds = 1'280'000'000;
 
     // Opens the wake-up event (an auto-reset event) and records its handle. Kind 1 or 2 (-50001
     // otherwise); timeout may be null (then waits never block). Errors of the event's opening.
@@ -134,6 +138,10 @@ private:
     void _raiseStored(tStatus2& status) const noexcept;
     void _signalEvent(tStatus2& status) noexcept;
     void _wakeWaiters(u64 position, bool always) noexcept;
+    void _publisherBarrier() const noexcept;
+    void _waiterBarrier() const noexcept;
+    void _registerWaiter(u64 target) noexcept;
+    void _unregisterWaiter() noexcept;
     void _refresh(tStatus2& status) noexcept;
 
     static constexpr std::size_t kCacheLineBytes = tBufferPositionShared::kCacheLineBytes;
@@ -153,6 +161,8 @@ private:
     iBufferUpdater* _refreshHook = nullptr; // not owned
     iBufferUpdater* _notifyHook = nullptr;  // not owned
     u32 _kind = kKindPolled;
+    // Whether publications need only a compiler barrier (see _wakeWaiters); fixed at construction.
+    bool _lightPublisher = false;
 };
 
 } // namespace nBRAE100

@@ -21,7 +21,9 @@ namespace nBRAE100 {
 // Byte layout (offsets in bytes, host order):
 //     0 record (tBufferPositionRecord, 56 bytes with its tail)
 //    64 waiterCount u32    threads or processes blocked on the record's sequence word now
-//    72 waiterTarget u64   the lowest target among them (0 when several wait)
+//    72 waiterTarget u64   at most the lowest target among them (0 once several waited)
+//    80 processShared u32  1: partners may be in other processes; 0: all in this process
+//    84 waiterLock u32     held (1) while a waiter registers or leaves
 //   128 storedStatus i32   0, or the status every operation on the position reports
 //   192 (end)
 struct tBufferPositionShared
@@ -31,6 +33,10 @@ struct tBufferPositionShared
     alignas(kCacheLineBytes) tBufferPositionRecord record{};
     alignas(kCacheLineBytes) std::atomic<u32> waiterCount{0};
     std::atomic<u64> waiterTarget{0};
+    // Decides the futex (process-shared or private) and the fences of every party; a part made
+    // anywhere but inside its position counts as shared, and every party reads the same word.
+    std::atomic<u32> processShared{1};
+    std::atomic<u32> waiterLock{0};
     alignas(kCacheLineBytes) std::atomic<i32> storedStatus{0};
 };
 
@@ -40,6 +46,8 @@ static_assert(std::is_standard_layout_v<tBufferPositionShared>);
 static_assert(offsetof(tBufferPositionShared, record) == 0);
 static_assert(offsetof(tBufferPositionShared, waiterCount) == 64);
 static_assert(offsetof(tBufferPositionShared, waiterTarget) == 72);
+static_assert(offsetof(tBufferPositionShared, processShared) == 80);
+static_assert(offsetof(tBufferPositionShared, waiterLock) == 84);
 static_assert(offsetof(tBufferPositionShared, storedStatus) == 128);
 static_assert(sizeof(tBufferPositionShared) == kBufferPositionSharedBytes);
 
