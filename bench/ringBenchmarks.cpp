@@ -276,6 +276,37 @@ void BM_AccessorPipe(benchmark::State& state)
 }
 BENCHMARK(BM_AccessorPipe)->Arg(64)->Arg(4096)->Arg(65536)->UseRealTime();
 
+// ----- publication -----
+
+// One publication with nobody waiting, on a position whose shared part is its own (private: no
+// fence) and on one bound to a part elsewhere (which may be shared between processes: fenced).
+void publishLoop(benchmark::State& state, nBRAE100::tBufferPositionShared* shared)
+{
+    tStatus2 status;
+    tUnlimitedTimeout timeout;
+    tBufferPosition position(2, &timeout, shared, status);
+    u64 at = 0;
+    for (auto _ : state) {
+        at += 64;
+        position.writeRecord(at, at, 0, status, 0);
+    }
+    if (status.isFatal())
+        state.SkipWithError("publication failed");
+}
+
+void BM_PublishNoWaiter(benchmark::State& state)
+{
+    publishLoop(state, nullptr);
+}
+BENCHMARK(BM_PublishNoWaiter);
+
+void BM_PublishNoWaiterProcessShared(benchmark::State& state)
+{
+    alignas(64) static nBRAE100::tBufferPositionShared shared;
+    publishLoop(state, &shared);
+}
+BENCHMARK(BM_PublishNoWaiterProcessShared);
+
 // ----- wake-up latency -----
 
 using nBenchTiming::reportPercentiles;
