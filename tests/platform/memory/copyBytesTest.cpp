@@ -60,7 +60,7 @@ private:
     std::size_t _aligned = 0;
 };
 
-class CopyBytes : public ::testing::TestWithParam<tCopyVariant>
+class tCopyBytes : public ::testing::TestWithParam<tCopyVariant>
 {
 protected:
     void SetUp() override
@@ -77,7 +77,7 @@ private:
     tCopyVariant _previous = kCopyVariantLibc;
 };
 
-TEST_P(CopyBytes, EveryLengthUpTo4096AtEveryDestinationAlignment)
+TEST_P(tCopyBytes, EveryLengthUpTo4096AtEveryDestinationAlignment)
 {
     constexpr std::size_t kLargest = 4096;
     // The source range ends at the end of its allocation, so that a read past it is caught by the
@@ -96,7 +96,7 @@ TEST_P(CopyBytes, EveryLengthUpTo4096AtEveryDestinationAlignment)
     }
 }
 
-TEST_P(CopyBytes, EveryPairOfAlignmentsForSelectedLengths)
+TEST_P(tCopyBytes, EveryPairOfAlignmentsForSelectedLengths)
 {
     std::vector<std::size_t> lengths;
     for (std::size_t length = 0; length <= 300; ++length)
@@ -123,7 +123,7 @@ TEST_P(CopyBytes, EveryPairOfAlignmentsForSelectedLengths)
     }
 }
 
-TEST_P(CopyBytes, LargeAndNonTemporalLengths)
+TEST_P(tCopyBytes, LargeAndNonTemporalLengths)
 {
     const std::size_t threshold = kCopyNonTemporalThreshold;
     const std::size_t lengths[] = {
@@ -145,7 +145,7 @@ TEST_P(CopyBytes, LargeAndNonTemporalLengths)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CopyBytes,
+INSTANTIATE_TEST_SUITE_P(Variants, tCopyBytes,
                          ::testing::Values(kCopyVariantLibc, kCopyVariantSse2, kCopyVariantAvx2,
                                            kCopyVariantAvx512),
                          [](const ::testing::TestParamInfo<tCopyVariant>& param) {

@@ -36,7 +36,8 @@ public:
 };
 
 // Registered before main runs the tests.
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
+// NOLINTNEXTLINE(cert-err58-cpp): gtest owns the environment; a failed allocation ends the run
+[[maybe_unused]] ::testing::Environment* const kCopyVariant =
     ::testing::AddGlobalTestEnvironment(new tCopyVariantEnvironment);
 
 TEST(RingCopyVariant, TheEnvironmentChoosesTheVariant)
