@@ -23,7 +23,8 @@ enum tCopyVariant : u32 {
 
 // Copies at least this many bytes with non-temporal stores, which bypass the caches: a copy that
 // large evicts what the caches held anyway, and the destination's lines need not be read first.
-// Measured on the benchmark host (bench_ring BM_CopyStores): below it ordinary stores win.
+// Chosen from BM_Copy: at 1 MiB ordinary stores keep up with memcpy, at 64 MiB the streaming
+// stores are well ahead; sizes in between have not been measured one by one.
 inline constexpr std::size_t kCopyNonTemporalThreshold = std::size_t{4} << 20;
 
 // The copy function of the chosen variant (a chooser until the first copy has run) and the length
