@@ -1,9 +1,7 @@
-// A first acquisition: an input stream and a simulated input device built by class name through
-// the task runtime, a finite acquisition with a reference trigger read at several locations and
-// one channel scaled to volts, then a continuous one read as it arrives, with time stamps.
-#include "beck/tClass.h"
-#include "beck/tMemoryObjectReader.h"
-#include "beck/tMemoryObjectWriter.h"
+// A first acquisition: an input stream, a simulated input device and a transfer controller built
+// by class name through the task runtime, a finite acquisition with a reference trigger read at
+// several locations and one channel scaled to volts straight out of the stream's buffer, then a
+// continuous one read as it arrives, with time stamps.
 #include "cairn/tTask.h"
 #include "fell/tArrayWriter.h"
 #include "sim/simLibraryName.h"
@@ -11,12 +9,13 @@
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "tarn/client/controlCodes.h"
 #include "tarn/client/supervisorAs.h"
+#include "tarn/client/tInterleavedScalingStrategy.h"
 #include "tarn/client/tLibraries.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
-#include "tarn/scaling/tInputFormatChangingLinearScaler.h"
-#include "tarn/scaling/tScaler.h"
+#include "tarn/streams/iBufferInputStreamTransferController.h"
 #include "tarn/streams/tDataType.h"
 #include "tarn/streams/tStreamAttributes.h"
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +29,7 @@ namespace {
 
 constexpr u32 kStream = 1;
 constexpr u32 kDevice = 2;
+constexpr u32 kTransfer = 3; // the transfer controller over the stream
 constexpr u32 kChannels = 4; // i16 each: 8-byte records
 constexpr u32 kRecordBytes = kChannels * 2;
 
@@ -41,8 +41,8 @@ bool check(const tStatus2& status, const char* what)
     return status.isNotFatal();
 }
 
-// A task of the stream and the device; the stream goes first so that it forwards arm and
-// start to the device before the device sees them itself.
+// A task of the stream, the device and a transfer controller over the stream; the stream goes
+// first so that it forwards arm and start to the device before the device sees them itself.
 bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
            tSimulatedInputDeviceSettings device)
 {
@@ -54,9 +54,16 @@ bool build(nGILL100::tTask& task, tBufferInputStreamUserModeSettings stream,
     device.streamPrimitiveID = kStream;
     device.channelCount = kChannels;
     device.rawType = kDataTypeI16;
+    tTransferStrategyPrimitiveSettings transfer;
+    transfer.setRuntimePrimitiveID(kTransfer);
+    transfer.streamPrimitiveIDVtr = {kStream};
+    transfer.sampleSizeVtr = {kRecordBytes};
     tStatus2 status;
     task.addPrimitive(stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
     task.addPrimitive(device, tSimulatedInputDeviceSettings::kSupervisorClassName, status);
+    task.addPrimitive(transfer,
+                      tTransferStrategyPrimitiveSettings::kBufferInputStreamSupervisorClassName,
+                      status);
     task.build(status);
     return check(status, "build");
 }
@@ -94,39 +101,31 @@ std::vector<u8> readAt(iBufferInputStream& stream, const char* name,
     return records;
 }
 
-// Channel 1 of the records in volts: raw i16 times 10 V / 32768, through a linear scaler made
-// by class name and configured from its stored form.
-void printVolts(const std::vector<u8>& records)
+// Channel 1 of count records from the first pretrigger sample on, in volts (raw i16 times
+// 10 V / 32768): the transfer controller hands each contiguous piece of the stream's buffer to
+// the scaling strategy, which writes the values into the array.
+void readVolts(nGILL100::tTask& task, u32 count)
 {
     tStatus2 status;
-    nBECK100::tObject* object =
-        nBECK100::tClass::forName("nTARN100::tInputFormatChangingLinearScaler<i16>",
-                                  status.codeRef())
-            .newInstance(status.codeRef());
-    auto* leaf = nBECK100::identityCast<iScaler>(object);
-    if (leaf == nullptr || !check(status, "scaler"))
+    iTransferController* controller = transferControllerOf(task, kTransfer, status);
+    iInputTransferStrategy* transfer = inputTransferOf(task, kTransfer, status);
+    auto* buffered = nBECK100::identityCast<iBufferInputStreamTransferController>(controller);
+    if (buffered == nullptr || !check(status, "controller"))
         return;
-    tScaler handle(leaf, status);
-    std::vector<u8> form;
-    nBECK100::tMemoryObjectWriter writer(form);
-    writer.writeU32(0, status.codeRef());              // raw buffer 0
-    writer.writeU32(2, status.codeRef());              // channel 1: byte 2 of each record
-    writer.writeU32(0, status.codeRef());              // no shift
-    writer.writeF64(10.0 / 32768.0, status.codeRef()); // volts per count
-    writer.writeF64(0.0, status.codeRef());
-    nBECK100::tMemoryObjectReader reader(form.data(), form.size());
-    leaf->readExternal(reader, status.codeRef());
+    controller->setTimeout(5.0, status);
+    buffered->setReadLocation(tReadLocation::kReadFromFirstPretriggerSample, status);
 
-    const u32 count = static_cast<u32>(records.size() / kRecordBytes);
+    tInterleavedScalingStrategy strategy(kDataTypeI16, kChannels, tChannelLine{10.0 / 32768.0, 0.0},
+                                         status);
+    strategy.selectChannels({1}, status);
     std::vector<f64> volts(count);
-    void* buffers[] = {const_cast<u8*>(records.data())};
-    const u32 strides[] = {kRecordBytes};
-    leaf->scale(volts.data(), sizeof(f64), buffers, strides, 0, count, iScaler::kScaledF64, status);
-    if (!check(status, "scale") || volts.empty())
+    strategy.setDestination(volts.data(), volts.size());
+    volts.resize(transfer->readScaledSamples(count, &strategy, nullptr, status));
+    if (!check(status, "scaled read") || volts.empty())
         return;
     const auto [low, high] = std::minmax_element(volts.begin(), volts.end());
-    std::printf("  channel 1 of %u records: %.3f V to %.3f V, first %.3f V\n", count, *low, *high,
-                volts.front());
+    std::printf("  channel 1 of %zu records: %.3f V to %.3f V, first %.3f V\n", volts.size(), *low,
+                *high, volts.front());
 }
 
 void finiteAcquisition()
@@ -156,11 +155,11 @@ void finiteAcquisition()
         return;
     iBufferInputStream& input = *started;
     readAt(input, "reference trigger", tReadLocation::kReadFromReferenceTrigger, -5, 10);
-    const std::vector<u8> record = readAt(input, "first pretrigger sample",
-                                          tReadLocation::kReadFromFirstPretriggerSample, 0, 2000);
+    readAt(input, "first pretrigger sample", tReadLocation::kReadFromFirstPretriggerSample, 0,
+           2000);
     readAt(input, "most recent sample", tReadLocation::kReadFromMostRecentSample, -3, 3);
     readAt(input, "first sample", tReadLocation::kReadFromFirstSample, 0, 4);
-    printVolts(record);
+    readVolts(task, 2000);
     tStatus2 status;
     task.teardown(status);
 }

@@ -1,19 +1,24 @@
-// A first generation: an output stream and a simulated output device built by class name through
-// the task runtime. A sine on four i16 channels is written before the start, the device is
-// started and the client keeps writing while it drains the buffer at a paced rate, then lets the
-// device run dry to show an underflow.
+// A first generation: an output stream, a simulated output device and a transfer controller
+// built by class name through the task runtime. A sine in volts on four i16 channels is written
+// before the start, scaled straight into the stream's buffer; the device is started and the
+// client keeps writing while it drains the buffer at a paced rate, then lets the device run dry
+// to show an underflow.
 #include "cairn/tTask.h"
-#include "fell/tArrayReader.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
+#include "tarn/client/supervisorAs.h"
+#include "tarn/client/tInterleavedOutputScalingStrategy.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
-#include "tarn/streams/iBufferOutputStreamPrimitiveSupervisor.h"
+#include "tarn/streams/iBufferOutputStreamTransferController.h"
 #include "tarn/streams/tDataType.h"
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
 #include "wold/lib/libraries.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -25,11 +30,14 @@ namespace {
 
 constexpr u32 kStream = 1;
 constexpr u32 kDevice = 2;
+constexpr u32 kTransfer = 3; // the transfer controller over the stream
 constexpr u32 kChannels = 4; // i16 each: 8-byte records
 constexpr u32 kRecordBytes = kChannels * 2;
 constexpr u32 kBufferSamples = 4000;
 constexpr f64 kRate = 20000.0;
 constexpr u32 kPiece = 1000; // records per write
+constexpr f64 kFrequency = 250.0;
+constexpr f64 kRange = 10.0; // volts at the i16 full scale
 
 bool check(const tStatus2& status, const char* what)
 {
@@ -39,22 +47,27 @@ bool check(const tStatus2& status, const char* what)
     return status.isNotFatal();
 }
 
-// The waveform's records from sample first: a 250 Hz sine at 80 % of full scale, each channel a
-// sixteenth of a period behind the previous one. The device expects exactly these.
-std::vector<u8> sine(const nTARNSIM100::tSamplePattern& pattern, u64 first, u32 count)
+// The waveform in volts from sample first on, record by record: a 250 Hz sine at 80 % of full
+// scale, each channel a sixteenth of a period behind the previous one. The device expects it.
+std::vector<f64> sine(u64 first, u32 count)
 {
-    std::vector<u8> records(std::size_t{count} * kRecordBytes);
-    pattern.fill(records.data(), first, count);
-    return records;
+    std::vector<f64> volts(std::size_t{count} * kChannels);
+    for (u32 n = 0; n < count; ++n) {
+        const f64 phase = std::fmod(static_cast<f64>(first + n) * (kFrequency / kRate), 1.0);
+        for (u32 c = 0; c < kChannels; ++c)
+            volts[n * kChannels + c] =
+                kRange * 0.8 * std::sin(2.0 * std::numbers::pi * phase + c * std::numbers::pi / 8);
+    }
+    return volts;
 }
 
-u32 write(iBufferOutputStream& stream, const nTARNSIM100::tSamplePattern& pattern, u64 first,
-          u32 count, u32 timeoutMs, tStatus2& status)
+// Writes count records of the sine from sample first on through the scaling strategy.
+u32 write(iOutputTransferStrategy& transfer, tInterleavedOutputScalingStrategy& strategy, u64 first,
+          u32 count, tStatus2& status)
 {
-    const std::vector<u8> records = sine(pattern, first, count);
-    nFELL100::tArrayReader<u8> source(records.data(), static_cast<u32>(records.size()));
-    return stream.writeSamples(0, count, tWriteLocation::kWriteFromCurrentWritePosition, 0,
-                               timeoutMs, &source, status);
+    const std::vector<f64> volts = sine(first, count);
+    strategy.setSource(volts.data(), volts.size());
+    return transfer.writeScaledSamples(count, &strategy, status);
 }
 
 void report(iBufferOutputStream& stream, const char* when)
@@ -97,11 +110,12 @@ int main()
         deviceSettings.rawType = kDataTypeI16;
         deviceSettings.pattern = nTARNSIM100::tSamplePattern::kPatternSine;
         deviceSettings.amplitude = 0.8;
-        deviceSettings.frequency = 250.0;
+        deviceSettings.frequency = kFrequency;
         deviceSettings.sampleRate = kRate;
-        nTARNSIM100::tSamplePattern pattern;
-        pattern.configure(kDataTypeI16, kChannels, nTARNSIM100::tSamplePattern::kPatternSine, 0.8,
-                          250.0, kRate, deviceSettings.seed);
+        tTransferStrategyPrimitiveSettings transferSettings;
+        transferSettings.setRuntimePrimitiveID(kTransfer);
+        transferSettings.streamPrimitiveIDVtr = {kStream};
+        transferSettings.sampleSizeVtr = {kRecordBytes};
 
         tStatus2 taskStatus;
         nGILL100::tTask task(taskStatus);
@@ -110,15 +124,21 @@ int main()
                           taskStatus);
         task.addPrimitive(deviceSettings, tSimulatedOutputDeviceSettings::kSupervisorClassName,
                           taskStatus);
+        task.addPrimitive(
+            transferSettings,
+            tTransferStrategyPrimitiveSettings::kBufferOutputStreamSupervisorClassName, taskStatus);
         task.build(taskStatus);
-        if (!check(taskStatus, "build"))
+        iBufferOutputStream* stream = outputStreamOf(task, kStream, taskStatus);
+        auto* device = supervisorAs<tSimulatedOutputDeviceSupervisor>(task, kDevice, taskStatus);
+        iTransferController* controller = transferControllerOf(task, kTransfer, taskStatus);
+        iOutputTransferStrategy* transfer = outputTransferOf(task, kTransfer, taskStatus);
+        auto* buffered = nBECK100::identityCast<iBufferOutputStreamTransferController>(controller);
+        if (buffered == nullptr || !check(taskStatus, "build"))
             return 1;
-        auto* supervisor = nBECK100::identityCast<iBufferOutputStreamPrimitiveSupervisor>(
-            task.getSupervisor(kStream));
-        auto* device =
-            nBECK100::identityCast<tSimulatedOutputDeviceSupervisor>(task.getSupervisor(kDevice));
-        tStatus2 viewStatus;
-        iBufferOutputStream& stream = *supervisor->getBufferOutputStreamPtr(viewStatus);
+        // Volts to raw i16: the inverse of the line that puts the full scale at 10 V.
+        tInterleavedOutputScalingStrategy strategy(
+            kDataTypeI16, kChannels, tChannelLine::fullScale(kDataTypeI16, kRange).inverse(),
+            taskStatus);
 
         tStatus2 control;
         task.control(1, nullptr, nullptr, control); // arm
@@ -126,7 +146,7 @@ int main()
         // Before the start nothing waits: the buffer takes 4000 records, the rest is refused.
         for (u32 i = 0; i < 5; ++i) {
             tStatus2 writeStatus;
-            written += write(stream, pattern, written, kPiece, 0, writeStatus);
+            written += write(*transfer, strategy, written, kPiece, writeStatus);
             if (writeStatus.isFatal()) {
                 std::printf("  before the start, %llu written: %s\n",
                             static_cast<unsigned long long>(written),
@@ -134,29 +154,30 @@ int main()
                 break;
             }
         }
-        report(stream, "before the start");
+        report(*stream, "before the start");
         task.control(2, nullptr, nullptr, control); // start
         check(control, "start");
         // While running each write waits for room, at most a second.
+        controller->setTimeout(1.0, control);
         while (written < 40000) {
             tStatus2 writeStatus;
-            written += write(stream, pattern, written, kPiece, 1000, writeStatus);
+            written += write(*transfer, strategy, written, kPiece, writeStatus);
             if (!check(writeStatus, "write"))
                 break;
         }
-        report(stream, "after 40000 written");
+        report(*stream, "after 40000 written");
         // The device runs dry: a write going back to a sample it already generated is too late.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        report(stream, "after the device ran");
+        report(*stream, "after the device ran");
         tStatus2 late;
-        const std::vector<u8> records = sine(pattern, 100, 10);
-        nFELL100::tArrayReader<u8> source(records.data(), static_cast<u32>(records.size()));
-        stream.writeSamples(0, 10, tWriteLocation::kWriteFromFirstSample, 100, 1000, &source, late);
+        buffered->setWriteLocation(tWriteLocation::kWriteFromFirstSample, late);
+        buffered->setWriteLocationOffset(100, late);
+        write(*transfer, strategy, 100, 10, late);
         std::printf("  a write at sample 100: %s\n", late.getCode() == kStatusWriteUnderflow
                                                          ? "underflow (-200289)"
                                                          : late.toString().c_str());
         task.control(3, nullptr, nullptr, control); // stop
-        report(stream, "stopped");
+        report(*stream, "stopped");
         const auto counts = device->getRecordCounts();
         std::printf("  the device took %llu records: %llu as written, %llu regenerated, %llu "
                     "missing, %llu corrupted\n",

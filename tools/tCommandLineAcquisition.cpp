@@ -7,11 +7,14 @@
 #include "fell/tArrayWriter.h"
 #include "scar/invalidParameter.h"
 #include "tSimulatedDeviceCatalog.h"
-#include "tVoltsScalingStrategy.h"
+#include "tarn/client/supervisorAs.h"
+#include "tarn/client/tInterleavedScalingStrategy.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
+#include "tarn/streams/iBufferInputStreamTransferController.h"
 #include "tarn/streams/tDataType.h"
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,14 +299,25 @@ bool tCommandLineAcquisition::build(const tBufferInputStreamUserModeSettings& st
     _device.streamPrimitiveID = kStreamID;
     _task.addPrimitive(_stream, tBufferInputStreamUserModeSettings::kSupervisorClassName, status);
     _task.addPrimitive(_device, tSimulatedInputDeviceSettings::kSupervisorClassName, status);
+    if (!_raw) {
+        // Volts are scaled straight out of the stream's buffer by a transfer controller.
+        tTransferStrategyPrimitiveSettings transfer;
+        transfer.setRuntimePrimitiveID(kTransferID);
+        transfer.streamPrimitiveIDVtr = {kStreamID};
+        transfer.sampleSizeVtr = {_recordBytes};
+        _task.addPrimitive(
+            transfer, tTransferStrategyPrimitiveSettings::kBufferInputStreamSupervisorClassName,
+            status);
+    }
     _task.build(status);
     if (status.isFatal()) {
         what = "build";
         return false;
     }
     if (!_raw) {
-        _strategy = std::make_unique<tVoltsScalingStrategy>(static_cast<tDataType>(_device.rawType),
-                                                            _device.channelCount, range, status);
+        const auto rawType = static_cast<tDataType>(_device.rawType);
+        _strategy = std::make_unique<tInterleavedScalingStrategy>(
+            rawType, _device.channelCount, tChannelLine::fullScale(rawType, range), status);
         if (status.isFatal()) {
             what = "scaling";
             return false;
@@ -361,6 +375,24 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
                                   "stream");
         return false;
     }
+    // Scaled reads go through the transfer controller, which hands the stream's records to the
+    // strategy window by window; raw reads copy the records.
+    iTransferController* controller = nullptr;
+    iInputTransferStrategy* transfer = nullptr;
+    iBufferInputStreamTransferController* locations = nullptr;
+    if (!_raw) {
+        controller = transferControllerOf(_task, kTransferID, viewStatus);
+        transfer = inputTransferOf(_task, kTransferID, viewStatus);
+        locations = nBECK100::identityCast<iBufferInputStreamTransferController>(controller);
+        if (locations == nullptr || transfer == nullptr) {
+            what = "transfer controller";
+            status = viewStatus;
+            if (status.isNotFatal())
+                raiseInvalidParameter(status, "tarn", __FILE__, __LINE__, "tCommandLineAcquisition",
+                                      "transfer");
+            return false;
+        }
+    }
     const u32 channels = _device.channelCount;
     const bool triggered = _stream.pretriggerSampleCount > 0;
     // Times count from the reference trigger when there is one, else from the first sample.
@@ -381,11 +413,20 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
         const u32 count = _total == 0
                               ? _readSize
                               : static_cast<u32>(std::min<u64>(_readSize, _total - delivered()));
-        nFELL100::tArrayWriter<u8> destination(records.data(), count * _recordBytes);
         tStatus2 readStatus;
-        const u32 got =
-            stream->readSamples(0, count, reference, offset, _timeoutFor(count, !started),
-                                &destination, nullptr, readStatus);
+        const u32 timeoutMs = _timeoutFor(count, !started);
+        u32 got = 0;
+        if (_raw) {
+            nFELL100::tArrayWriter<u8> destination(records.data(), count * _recordBytes);
+            got = stream->readSamples(0, count, reference, offset, timeoutMs, &destination, nullptr,
+                                      readStatus);
+        } else {
+            locations->setReadLocation(reference, readStatus);
+            locations->setReadLocationOffset(offset, readStatus);
+            controller->setTimeout(static_cast<f64>(timeoutMs) / 1000.0, readStatus);
+            _strategy->setDestination(values.data(), values.size());
+            got = transfer->readScaledSamples(count, _strategy.get(), nullptr, readStatus);
+        }
         tStatus2 numberStatus;
         const u64 after = stream->getSampleNumber(0, tReadLocation::kReadFromCurrentReadPosition, 0,
                                                   numberStatus);
@@ -403,8 +444,12 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
         if (started && first < nextSample) {
             // Resumed at the newest samples, the read went back over some delivered already.
             const u32 repeated = static_cast<u32>(std::min<u64>(got, nextSample - first));
-            std::memmove(records.data(), records.data() + std::size_t{repeated} * _recordBytes,
-                         std::size_t{got - repeated} * _recordBytes);
+            if (_raw)
+                std::memmove(records.data(), records.data() + std::size_t{repeated} * _recordBytes,
+                             std::size_t{got - repeated} * _recordBytes);
+            else
+                std::memmove(values.data(), values.data() + std::size_t{repeated} * channels,
+                             std::size_t{got - repeated} * channels * sizeof(f64));
             first += repeated;
             fresh -= repeated;
         }
@@ -424,26 +469,15 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
             }
             const u32 kept = static_cast<u32>(std::min<u64>(fresh, end - from));
             if (kept > 0) {
-                if (_raw) {
+                if (_raw)
                     widenRaw(records.data(), kept, channels, _device.rawType, values.data());
-                } else {
-                    tStatus2 scaleStatus;
-                    _strategy->setDestination(values.data());
-                    _strategy->scaleSamples(count, 0, kept, {records.data()}, {_recordBytes},
-                                            scaleStatus);
-                    if (scaleStatus.isFatal()) {
-                        what = "scaling";
-                        status = scaleStatus;
-                        return false;
-                    }
-                }
                 tSampleBlock block;
                 block.firstSample = first;
                 block.count = kept;
                 block.channelCount = channels;
                 block.firstTime = (static_cast<f64>(first) - timeZero) * period;
                 block.samplePeriod = period;
-                block.rawRecords = records.data();
+                block.rawRecords = _raw ? records.data() : nullptr;
                 block.recordBytes = _recordBytes;
                 block.values = &values;
                 block.raw = _raw;

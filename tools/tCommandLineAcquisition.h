@@ -1,7 +1,8 @@
 // An acquisition as the command line runs it: a task of one buffered input stream and the
 // simulated input device that serves it, read in pieces until it is complete (finite), has
 // reached its sample count or duration, or is asked to stop (continuous). Each piece goes to the
-// listener with its sample numbers and times, in volts through the scaling strategy or raw.
+// listener with its sample numbers and times, in volts (scaled straight out of the stream's buffer
+// by a transfer controller into the client's interleaved strategy) or raw.
 //
 // The task is built from settings; settingsFromOptions makes them from the command line's
 // options, and a caller with settings of its own (such as read from a task file) builds from
@@ -18,13 +19,16 @@
 #include <memory>
 #include <string>
 
-class tVoltsScalingStrategy;
+namespace nTARN100 {
+class tInterleavedScalingStrategy;
+}
 
 class tCommandLineAcquisition
 {
 public:
     static constexpr u32 kStreamID = 1;
     static constexpr u32 kDeviceID = 2;
+    static constexpr u32 kTransferID = 3; // the transfer controller of scaled reads
 
     class iListener
     {
@@ -86,7 +90,7 @@ private:
     nGILL100::tTask _task;
     nTARN100::tBufferInputStreamUserModeSettings _stream;
     nTARNSIM100::tSimulatedInputDeviceSettings _device;
-    std::unique_ptr<tVoltsScalingStrategy> _strategy;
+    std::unique_ptr<nTARN100::tInterleavedScalingStrategy> _strategy;
     bool _raw = false;
     u64 _total = 0;
     u32 _readSize = 1;

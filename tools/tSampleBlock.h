@@ -10,9 +10,11 @@ struct tSampleBlock
     u64 firstSample = 0; // the acquisition's number of the first record
     u32 count = 0;       // records
     u32 channelCount = 0;
-    f64 firstTime = 0.0;            // seconds, of the first record
-    f64 samplePeriod = 0.0;         // seconds between records
-    const u8* rawRecords = nullptr; // count records of recordBytes, as the device wrote them
+    f64 firstTime = 0.0;    // seconds, of the first record
+    f64 samplePeriod = 0.0; // seconds between records
+    // count records of recordBytes, as the device wrote them; only for raw blocks (null when the
+    // values were scaled straight out of the stream).
+    const u8* rawRecords = nullptr;
     u32 recordBytes = 0;
     // count * channelCount values, record by record: volts, or the raw values when raw is set.
     const std::vector<f64>* values = nullptr;

@@ -8,6 +8,9 @@
 #include "tarn/export.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferOutputStream.h"
+#include "tarn/streams/iInputTransferStrategy.h"
+#include "tarn/streams/iOutputTransferStrategy.h"
+#include "tarn/streams/iTransferController.h"
 #include "wold/base/types.h"
 
 namespace nTARN100 {
@@ -53,5 +56,22 @@ TARN_EXPORT iBufferInputStream* inputStreamOf(::nGILL100::tTask& task, u32 runti
                                               tStatus2& status) noexcept;
 TARN_EXPORT iBufferOutputStream* outputStreamOf(::nGILL100::tTask& task, u32 runtimePrimitiveID,
                                                 tStatus2& status) noexcept;
+
+// The controller of the transfer strategy primitive with this ID (its settings are
+// tTransferStrategyPrimitiveSettings), asked for with kControlGetTransferController: its
+// iTransferController view, through which the time-out is set and the controller's other views
+// are reached with identityCast. Null with kStatusWrongClass (naming the ID and the supervisor
+// class) when the primitive is not a transfer strategy primitive or has no controller, or with
+// the status of findSupervisor or of the control. The supervisor owns the controller: valid until
+// the task is torn down, never deleted.
+TARN_EXPORT iTransferController*
+transferControllerOf(::nGILL100::tTask& task, u32 runtimePrimitiveID, tStatus2& status) noexcept;
+// The same controller's read (write) view, through which a client reads (writes) N samples of
+// the streams, raw or through its scaling strategy; kStatusWrongClass when the controller is not
+// an input (output) one.
+TARN_EXPORT iInputTransferStrategy* inputTransferOf(::nGILL100::tTask& task, u32 runtimePrimitiveID,
+                                                    tStatus2& status) noexcept;
+TARN_EXPORT iOutputTransferStrategy*
+outputTransferOf(::nGILL100::tTask& task, u32 runtimePrimitiveID, tStatus2& status) noexcept;
 
 } // namespace nTARN100
