@@ -7,7 +7,7 @@
 #include "fell/tArrayWriter.h"
 #include "scar/invalidParameter.h"
 #include "tSimulatedDeviceCatalog.h"
-#include "tVoltsScalingStrategy.h"
+#include "tarn/client/tInterleavedScalingStrategy.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
@@ -302,8 +302,9 @@ bool tCommandLineAcquisition::build(const tBufferInputStreamUserModeSettings& st
         return false;
     }
     if (!_raw) {
-        _strategy = std::make_unique<tVoltsScalingStrategy>(static_cast<tDataType>(_device.rawType),
-                                                            _device.channelCount, range, status);
+        const auto rawType = static_cast<tDataType>(_device.rawType);
+        _strategy = std::make_unique<tInterleavedScalingStrategy>(
+            rawType, _device.channelCount, tChannelLine::fullScale(rawType, range), status);
         if (status.isFatal()) {
             what = "scaling";
             return false;
@@ -428,7 +429,7 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
                     widenRaw(records.data(), kept, channels, _device.rawType, values.data());
                 } else {
                     tStatus2 scaleStatus;
-                    _strategy->setDestination(values.data());
+                    _strategy->setDestination(values.data(), values.size());
                     _strategy->scaleSamples(count, 0, kept, {records.data()}, {_recordBytes},
                                             scaleStatus);
                     if (scaleStatus.isFatal()) {

@@ -18,7 +18,9 @@
 #include <memory>
 #include <string>
 
-class tVoltsScalingStrategy;
+namespace nTARN100 {
+class tInterleavedScalingStrategy;
+}
 
 class tCommandLineAcquisition
 {
@@ -86,7 +88,7 @@ private:
     nGILL100::tTask _task;
     nTARN100::tBufferInputStreamUserModeSettings _stream;
     nTARNSIM100::tSimulatedInputDeviceSettings _device;
-    std::unique_ptr<tVoltsScalingStrategy> _strategy;
+    std::unique_ptr<nTARN100::tInterleavedScalingStrategy> _strategy;
     bool _raw = false;
     u64 _total = 0;
     u32 _readSize = 1;

@@ -1,6 +1,6 @@
 #include "tSampleTableEncoder.h"
 
-#include "tVoltsOutputScalingStrategy.h"
+#include "tarn/client/tInterleavedOutputScalingStrategy.h"
 #include "tarn/streams/tDataType.h"
 
 #include <algorithm>
@@ -146,16 +146,15 @@ bool tSampleTableEncoder::encode(const tCsvSampleReader& reader, const std::stri
                          values[n * channels + c]);
         return true;
     }
-    tVoltsOutputScalingStrategy strategy(static_cast<tDataType>(rawType), channels, range, status);
+    const auto type = static_cast<tDataType>(rawType);
+    tInterleavedOutputScalingStrategy strategy(
+        type, channels, tChannelLine::fullScale(type, range).inverse(), status);
     if (status.isFatal())
         return false;
-    std::vector<f64> piece;
+    // The strategy only reads its source: each piece is scaled straight from the reader's values.
     for (u64 first = 0; first < samples && status.isNotFatal(); first += kScalingPiece) {
         const u32 count = static_cast<u32>(std::min(kScalingPiece, samples - first));
-        // The strategy reads its source; a copy of the piece keeps the reader's values untouched.
-        piece.assign(values.begin() + static_cast<std::ptrdiff_t>(first * channels),
-                     values.begin() + static_cast<std::ptrdiff_t>((first + count) * channels));
-        strategy.setSource(piece.data());
+        strategy.setSource(values.data() + first * channels, u64{count} * channels);
         strategy.scaleSamples(count, 0, count, {records.data() + first * recordBytes},
                               {recordBytes}, status);
     }

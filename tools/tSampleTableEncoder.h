@@ -1,6 +1,7 @@
-// Makes a CSV file's samples into raw records of the simulated output device: volts through
-// tVoltsOutputScalingStrategy, or raw values stored as they are. Every value is checked first,
-// since the output scalers keep only the low bits of a value the raw type cannot hold.
+// Makes a CSV file's samples into raw records of the simulated output device: volts through the
+// client's tInterleavedOutputScalingStrategy on the inverse of the full-scale line, or raw values
+// stored as they are. Every value is checked first, since the output scalers keep only the low
+// bits of a value the raw type cannot hold.
 #pragma once
 
 #include "moss/tStatus2.h"
