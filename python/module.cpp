@@ -1,5 +1,6 @@
 // The tarn Python module: the library's version and classes, tasks that read NumPy arrays from
 // input streams and write them to output streams, and the exceptions their failures raise.
+#include "baselineRead.h"
 #include "tLibrarySession.h"
 #include "tPythonTask.h"
 #include "tStatusError.h"
@@ -386,4 +387,28 @@ PYBIND11_MODULE(tarn, module)
                 return false;
             },
             "Tears the task down, whatever happened in the block.");
+
+    module.def(
+        "_baseline_read",
+        [](tPythonTask& task, u64 total, u32 block, bool scaled, const py::object& timeout) {
+            if (block == 0)
+                throw py::value_error("block: at least one sample per read");
+            if (!task.hasInput())
+                throw py::value_error("the task has no buffered input stream");
+            const f64 seconds = timeoutSeconds(timeout);
+            tBaselineResult result;
+            {
+                py::gil_scoped_release release;
+                result = baselineRead(task, total, block, scaled, seconds);
+            }
+            py::dict figures;
+            figures["samples"] = result.samples;
+            figures["seconds"] = result.seconds;
+            return figures;
+        },
+        py::arg("task"), py::arg("total"), py::arg("block"), py::arg("scaled") = true,
+        py::arg("timeout") = 10.0,
+        "The benchmark's C++ baseline: reads total samples of a started task in blocks of block "
+        "samples in a C++ loop into one reused buffer, the reads the module makes for Python. "
+        "Returns {'samples': ..., 'seconds': ...}.");
 }

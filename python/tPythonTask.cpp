@@ -11,10 +11,11 @@
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
 #include "tSimulatedDeviceCatalog.h"
-#include "tVoltsOutputScalingStrategy.h"
-#include "tVoltsScalingStrategy.h"
 #include "tarn/client/controlCodes.h"
 #include "tarn/client/supervisorAs.h"
+#include "tarn/client/tChannelLine.h"
+#include "tarn/client/tInterleavedOutputScalingStrategy.h"
+#include "tarn/client/tInterleavedScalingStrategy.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
@@ -241,6 +242,19 @@ void tPythonTask::_build()
         _input = inputStreamOf(_task, _in.streamID, status);
     if (_out.streamID != 0)
         _output = outputStreamOf(_task, _out.streamID, status);
+    // Scaled reads and writes: one strategy per direction, made once, pointed at each call's
+    // array. Raw types the linear scalers do not read (f32, f64, bytes) are read raw only.
+    const auto scalable = [](u32 rawType) { return rawType <= kDataTypeI32; };
+    if (status.isNotFatal() && _in.deviceID != 0 && scalable(_in.rawType)) {
+        const auto type = static_cast<tDataType>(_in.rawType);
+        _inputStrategy = std::make_unique<tInterleavedScalingStrategy>(
+            type, _in.channels, tChannelLine::fullScale(type, _range), status);
+    }
+    if (status.isNotFatal() && _out.deviceID != 0 && scalable(_out.rawType)) {
+        const auto type = static_cast<tDataType>(_out.rawType);
+        _outputStrategy = std::make_unique<tInterleavedOutputScalingStrategy>(
+            type, _out.channels, tChannelLine::fullScale(type, _range).inverse(), status);
+    }
     if (status.isFatal()) {
         tStatus2 teardown;
         _task.teardown(teardown);
@@ -322,8 +336,10 @@ tStatus2 tPythonTask::_close() noexcept
     if (_running)
         _task.control(kControlStop, nullptr, nullptr, status);
     _running = false;
-    // The teardown frees everything whatever the stop reported.
+    // The teardown frees everything whatever the stop reported; the strategies' scalers go too.
     _task.teardown(status);
+    _inputStrategy.reset();
+    _outputStrategy.reset();
     return status;
 }
 
@@ -360,16 +376,13 @@ tPythonTask::tReadInfo tPythonTask::read(u32 count, f64 timeoutSeconds, bool sca
         throwInvalid("input");
     const u32 timeoutMs = _timeoutMs(timeoutSeconds);
     tStatus2 status;
-    std::unique_ptr<tVoltsScalingStrategy> strategy;
-    std::vector<u8> scratch;
     u8* records = static_cast<u8*>(destination);
     if (scaled) {
-        strategy = std::make_unique<tVoltsScalingStrategy>(static_cast<tDataType>(_in.rawType),
-                                                           _in.channels, _range, status);
-        _check(status);
-        strategy->setDestination(static_cast<f64*>(destination));
-        scratch.resize(std::size_t{count} * _in.recordBytes);
-        records = scratch.data();
+        if (_inputStrategy == nullptr)
+            throwInvalid("scaled");
+        _inputStrategy->setDestination(static_cast<f64*>(destination), u64{count} * _in.channels);
+        _scratch.resize(std::size_t{count} * _in.recordBytes);
+        records = _scratch.data();
     }
     nFELL100::tArrayWriter<u8> writer(records, count * _in.recordBytes);
     tStreamAttributes attributes;
@@ -396,7 +409,7 @@ tPythonTask::tReadInfo tPythonTask::read(u32 count, f64 timeoutSeconds, bool sca
     if (scaled && got > 0) {
         const std::vector<void*> buffers{records};
         const std::vector<u32> strides{_in.recordBytes};
-        strategy->scaleSamples(count, 0, got, buffers, strides, status);
+        _inputStrategy->scaleSamples(count, 0, got, buffers, strides, status);
     }
     _check(status);
     tReadInfo info;
@@ -417,18 +430,16 @@ u32 tPythonTask::write(u32 count, f64 timeoutSeconds, bool scaled, const void* s
     const u32 timeoutMs = _timeoutMs(timeoutSeconds);
     tStatus2 status;
     const u8* records = static_cast<const u8*>(source);
-    std::vector<u8> scratch;
     if (scaled) {
-        tVoltsOutputScalingStrategy strategy(static_cast<tDataType>(_out.rawType), _out.channels,
-                                             _range, status);
-        _check(status);
-        strategy.setSource(const_cast<f64*>(static_cast<const f64*>(source)));
-        scratch.resize(std::size_t{count} * _out.recordBytes);
-        const std::vector<void*> buffers{scratch.data()};
+        if (_outputStrategy == nullptr)
+            throwInvalid("scaled");
+        _outputStrategy->setSource(static_cast<const f64*>(source), u64{count} * _out.channels);
+        _scratch.resize(std::size_t{count} * _out.recordBytes);
+        const std::vector<void*> buffers{_scratch.data()};
         const std::vector<u32> strides{_out.recordBytes};
-        strategy.scaleSamples(count, 0, count, buffers, strides, status);
+        _outputStrategy->scaleSamples(count, 0, count, buffers, strides, status);
         _check(status);
-        records = scratch.data();
+        records = _scratch.data();
     }
     nFELL100::tArrayReader<u8> reader(records, count * _out.recordBytes);
     const u32 written = _output->writeSamples(

@@ -11,10 +11,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace nTARN100 {
 class iBufferInputStream;
 class iBufferOutputStream;
+class tInterleavedOutputScalingStrategy;
+class tInterleavedScalingStrategy;
 } // namespace nTARN100
 
 class tPythonTask
@@ -82,6 +85,9 @@ public:
     bool isRunning() const noexcept { return _running; }
     bool hasInput() const noexcept { return _in.streamID != 0; }
     bool hasOutput() const noexcept { return _out.streamID != 0; }
+    // Whether reads (writes) can deliver (take) volts: the raw type is an integer one.
+    bool isInputScalable() const noexcept { return _inputStrategy != nullptr; }
+    bool isOutputScalable() const noexcept { return _outputStrategy != nullptr; }
 
     // The record layout of the input (output) stream: channels and raw type as the simulated
     // device that serves it tells them. Without such a device a record is recordBytes u8 values.
@@ -139,6 +145,10 @@ private:
     tLayout _out;
     nTARN100::iBufferInputStream* _input = nullptr;
     nTARN100::iBufferOutputStream* _output = nullptr;
+    // Null for a raw type that is read and written raw only.
+    std::unique_ptr<nTARN100::tInterleavedScalingStrategy> _inputStrategy;
+    std::unique_ptr<nTARN100::tInterleavedOutputScalingStrategy> _outputStrategy;
+    std::vector<u8> _scratch;
     // Skip this many samples past the read position at the next read: where an overwrite left
     // the reader.
     i32 _skip = 0;

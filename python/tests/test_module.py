@@ -47,3 +47,19 @@ def test_every_function_has_a_docstring():
     for name in ["from_json", "acquire", "start", "stop", "close", "cancel", "available", "read",
                  "write", "output_counts", "__enter__", "__exit__"]:
         assert getattr(tarn.Task, name).__doc__, name
+
+
+def test_the_stubs_describe_what_the_module_offers():
+    import ast
+    import pathlib
+    stubs = ast.parse((pathlib.Path(__file__).parents[1] / "tarn.pyi").read_text())
+    top = {node.name for node in stubs.body
+           if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    offered = {name for name in dir(tarn) if not name.startswith("__")}
+    assert top == offered
+    task_stub = next(node for node in stubs.body
+                     if isinstance(node, ast.ClassDef) and node.name == "Task")
+    stubbed = {node.name for node in task_stub.body if isinstance(node, ast.FunctionDef)}
+    methods = {name for name in dir(tarn.Task)
+               if not name.startswith("_") or name in ("__enter__", "__exit__")}
+    assert stubbed == methods
