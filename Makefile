@@ -65,7 +65,7 @@ format-check: deps
 
 # Fails on any finding of the curated checks in .clang-tidy (warnings are errors there).
 tidy: build
-	git ls-files 'source/*.cpp' 'sim/*.cpp' 'tools/*.cpp' | xargs -P "$$(nproc)" -n 8 clang-tidy -p build --quiet
+	git ls-files 'source/*.cpp' 'sim/*.cpp' 'tools/*.cpp' 'python/*.cpp' | xargs -P "$$(nproc)" -n 8 clang-tidy -p build --quiet
 
 # Fails when an include crosses the layer order.
 layers:
