@@ -7,9 +7,10 @@
 # writers are built on it.) No platform layer includes a library header ("tarn/...").
 #
 # Library subsystems, bottom-up (source/tarn/<subsystem> and include/tarn/<subsystem>):
-#   frame < streams < scaling < input, output, kernel, shared < registry, client
+#   frame < streams < scaling < input, output, kernel, shared, transfer < registry, client
 # frame holds the status codes and instance creation that every subsystem uses; scaling uses the
-# stream data types; input, output, kernel and shared are peers that never include one another;
+# stream data types; input, output, kernel, shared and transfer (the transfer controllers and
+# their strategy primitives, over the stream contracts) are peers that never include one another;
 # registry (the entry point, load stages and the table that registers every class) reaches all of
 # them, and so does client (the facade a client program starts from); registry and client are peers.
 # "tarn/export.h" belongs to frame and the umbrella "tarn/tarn.h" to registry.
@@ -20,8 +21,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 platform=(wold moss scar beck cairn fell brae)
-library=(frame streams scaling input output kernel shared registry client)
-declare -A rank=([frame]=0 [streams]=1 [scaling]=2 [input]=3 [output]=3 [kernel]=3 [shared]=3 [registry]=4 [client]=4)
+library=(frame streams scaling input output kernel shared transfer registry client)
+declare -A rank=([frame]=0 [streams]=1 [scaling]=2 [input]=3 [output]=3 [kernel]=3 [shared]=3 [transfer]=3 [registry]=4 [client]=4)
 declare -A level
 for i in "${!platform[@]}"; do level[${platform[$i]}]=$i; done
 

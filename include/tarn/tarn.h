@@ -92,3 +92,4 @@
 #include "tarn/streams/tWriteLocation.h"
 #include "tarn/streams/tWriteRequest.h"
 #include "tarn/streams/tWriteSpecification.h"
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"

@@ -58,6 +58,7 @@ public:
     u64 getSampleNumber(u32, tReadLocation::tReference, i32, tStatus2&) override { return 0; }
     u32 getAvailableSamples(u32, tReadLocation::tReference, i32, tStatus2&) override { return 0; }
     u64 getAcquiredSampleCount(tStatus2&) override { return 0; }
+    u32 getSampleSizeInBytes(tStatus2&) override { return 0; }
 };
 
 NBECK_DEFINE_BROKER_CLASS(tTestInputSupervisor);

@@ -81,13 +81,20 @@ std::string readText(const std::string& path)
 
 namespace nTaskFileTest {
 
+namespace {
+
+constexpr const char* kListSettingsClassName = "nTARN100::tTransferStrategyPrimitiveSettings";
+
+} // namespace
+
 std::vector<std::string> classesWithFieldTables()
 {
     std::vector<std::string> names;
     for (u32 i = 0; i < nBECK100::tClassRegistry::getCount(); ++i) {
         const nBECK100::tClassImplementation* implementation = nBECK100::tClassRegistry::getAt(i);
         if (implementation != nullptr && implementation->isCreatable() &&
-            implementation->getFieldTable() != nullptr)
+            implementation->getFieldTable() != nullptr &&
+            std::string(implementation->getName()) != kListSettingsClassName)
             names.emplace_back(implementation->getName());
     }
     return names;

@@ -23,7 +23,9 @@ std::string readText(const std::string& path);
 
 namespace nTaskFileTest {
 
-// The registered classes that have a field table, in registration order.
+// The registered classes that have a field table, in registration order, except those whose
+// stored form holds lists (the transfer strategy settings): their table describes the form only
+// while the lists are empty, so a list count cannot be changed like a field.
 std::vector<std::string> classesWithFieldTables();
 // values with every field changed from what it is, each field to a value of its own.
 std::vector<nBECK100::tFieldValue> changedValues(const std::vector<nBECK100::tFieldValue>& values);

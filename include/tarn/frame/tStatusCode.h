@@ -21,6 +21,8 @@
     X(kStatusPartnerNothingToRelease, -88709,                                                      \
       "The partner reported that there was nothing to release.")                                   \
     X(kStatusCancelled, -88710, "The operation was cancelled.")                                    \
+    X(kStatusStreamResultBeyondRequest, -88711,                                                    \
+      "A stream reported more samples than it was asked for; the result was clamped.")             \
     /* Input stream reads */                                                                       \
     X(kStatusReadBeforeFirstSample, -200277, "The requested read position lies before sample 0.")  \
     X(kStatusReadBeyondFinishedAcquisition, -200278,                                               \

@@ -83,6 +83,8 @@ public:
     // kStatusPartnerFailed (-223800) with the writer's own status embedded (and 0); one that
     // finished is no error.
     virtual u64 getAcquiredSampleCount(tStatus2& status) = 0;
+    // The bytes of one sample record, as deployed; never waits and reports nothing.
+    virtual u32 getSampleSizeInBytes(tStatus2& status) = 0;
 };
 
 } // namespace nTARN100

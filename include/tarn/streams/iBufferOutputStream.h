@@ -56,6 +56,8 @@ public:
     // The records the device has generated since the start: a linked sample counter's answer,
     // else the count frozen at the last stop, else the device's read position; never waits.
     virtual u64 getGeneratedSampleCount(u32 writerID, tStatus2& status) = 0;
+    // The bytes of one sample record, as deployed; never waits and reports nothing.
+    virtual u32 getSampleSizeInBytes(tStatus2& status) = 0;
 };
 
 } // namespace nTARN100

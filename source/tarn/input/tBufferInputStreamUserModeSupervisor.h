@@ -103,6 +103,7 @@ public:
     u32 getAvailableSamples(u32 readerID, tReadLocation::tReference reference, i32 offset,
                             tStatus2& status) override;
     u64 getAcquiredSampleCount(tStatus2& status) override;
+    u32 getSampleSizeInBytes(tStatus2& /*status*/) override { return _sampleBytes; }
 
     // What deploy and the controls put in force, for inspection.
     u32 getBufferBytes() const noexcept { return _bufferBytes; }

@@ -113,6 +113,7 @@ public:
     // From a linked sample counter (its count as it gives it), else the count frozen at the
     // last stop, else the dispatcher's read position in samples.
     u64 getGeneratedSampleCount(u32 writerID, tStatus2& status) override;
+    u32 getSampleSizeInBytes(tStatus2& /*status*/) override { return _sampleBytes; }
 
     // What deploy and the controls put in force, for inspection.
     u32 getBufferBytes() const noexcept { return _bufferBytes; }

@@ -67,6 +67,13 @@
 #include "tarn/shared/tSharedBufferPositionPrimitiveSettings.h"
 #include "tarn/shared/tSharedMemBlockReferencePrimitiveSettings.h"
 
+// The transfer strategy settings and supervisors.
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
+#include "transfer/tBufferInputStreamTransferStrategyPrimitiveSupervisor.h"
+#include "transfer/tBufferOutputStreamTransferStrategyPrimitiveSupervisor.h"
+#include "transfer/tInputStreamTransferStrategyPrimitiveSupervisor.h"
+#include "transfer/tOutputStreamTransferStrategyPrimitiveSupervisor.h"
+
 namespace nTARN100 {
 
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments name classes, templates or types,
@@ -190,6 +197,20 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
                            "nTARN100::tBufferWriterPrimitiveSettings">::initialize,
     TARN_TYPED_CONCRETE_REGISTRATIONS(tBufferReaderPrimitiveSupervisor),
     TARN_TYPED_CONCRETE_REGISTRATIONS(tBufferWriterPrimitiveSupervisor),
+    // The transfer strategy settings and supervisors.
+    &tConcreteRegistration<tTransferStrategyPrimitiveSettings,
+                           "nTARN100::tTransferStrategyPrimitiveSettings">::initialize,
+    &tConcreteRegistration<tInputStreamTransferStrategyPrimitiveSupervisor,
+                           "nTARN100::tInputStreamTransferStrategyPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<
+        tOutputStreamTransferStrategyPrimitiveSupervisor,
+        "nTARN100::tOutputStreamTransferStrategyPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<
+        tBufferInputStreamTransferStrategyPrimitiveSupervisor,
+        "nTARN100::tBufferInputStreamTransferStrategyPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<
+        tBufferOutputStreamTransferStrategyPrimitiveSupervisor,
+        "nTARN100::tBufferOutputStreamTransferStrategyPrimitiveSupervisor">::initialize,
     // Always last.
     &registerLoadCounter,
 };

@@ -1,0 +1,156 @@
+// The transfer controller over generic output streams.
+#include "transfer/tOutputStreamTransferController.h"
+
+#include "frame/raiseStatus.h"
+#include "tarn/frame/tStatusCode.h"
+
+#include <new>
+
+namespace nTARN100 {
+
+NBECK_DEFINE_IDENTITY(tOutputStreamTransferController);
+
+namespace {
+
+constexpr const char* kClassName = "tOutputStreamTransferController";
+
+} // namespace
+
+tOutputStreamTransferController::~tOutputStreamTransferController() = default;
+
+u64 tOutputStreamTransferController::getCurrentSampleNumber(tStatus2& status) noexcept
+{
+    return status.isFatal() ? 0 : _currentSampleNumber;
+}
+
+u32 tOutputStreamTransferController::getAvailableSamples(tStatus2& status) noexcept
+{
+    if (!_enterLock(status))
+        return 0;
+    u32 smallest = 0xFFFFFFFFu;
+    for (iOutputStream* stream : _streams) {
+        const u32 available = stream->getAvailableSamples(status);
+        smallest = available < smallest ? available : smallest;
+    }
+    _leaveLock(status);
+    return smallest;
+}
+
+template <typename tSource>
+u32 tOutputStreamTransferController::_writeStreams(u32 count, const tSource& source, bool masks,
+                                                   iScalingStrategy* strategy,
+                                                   tStatus2& status) noexcept
+{
+    u32 smallest = count;
+    for (u32 i = 0; i < _streams.size() && status.isNotFatal(); ++i) {
+        u8* mask = masks ? _buildMask(i, *strategy, status) : nullptr;
+        if (status.isFatal())
+            return 0;
+        const u32 accepted =
+            _streams[i]->writeSamples(smallest, _streamTimeoutMs(), source(i), mask, status);
+        const u32 kept = _clampResult(accepted, smallest, status);
+        smallest = kept < smallest ? kept : smallest;
+    }
+    return smallest;
+}
+
+u32 tOutputStreamTransferController::writeScaledSamples(u32 count, iScalingStrategy* strategy,
+                                                        tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return 0;
+    if (strategy == nullptr) {
+        TARN_RAISE_INVALID(status, kClassName, "strategy");
+        return 0;
+    }
+    if (_streams.empty()) {
+        TARN_RAISE_INVALID(status, kClassName, "streams");
+        return 0;
+    }
+    _beginTransfer(status);
+    _prepareRecordBuffer(count, status);
+    u32 written = 0;
+    if (status.isNotFatal()) {
+        const std::vector<void*>& records = getRecordPointers();
+        strategy->scaleSamples(count, 0, count, records, getSampleSizes(), status);
+        // Records the strategy failed to fill are never written.
+        if (status.isNotFatal())
+            written = _writeStreams(
+                count, [&records](u32 i) { return static_cast<const u8*>(records[i]); },
+                getUseRecordMasks() != 0, strategy, status);
+    }
+    _endTransfer(status);
+    _currentSampleNumber += written;
+    return written;
+}
+
+u32 tOutputStreamTransferController::writeRawSamples(u32 count, const u8* source,
+                                                     tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return 0;
+    if (source == nullptr) {
+        TARN_RAISE_INVALID(status, kClassName, "source");
+        return 0;
+    }
+    if (_streams.empty()) {
+        TARN_RAISE_INVALID(status, kClassName, "streams");
+        return 0;
+    }
+    const std::vector<u32>& sizes = getSampleSizes();
+    _beginTransfer(status);
+    std::size_t offset = 0;
+    u32 placed = 0;
+    const u32 written = _writeStreams(
+        count,
+        [&](u32 i) {
+            for (; placed < i; ++placed)
+                offset += std::size_t{sizes[placed]} * count;
+            return source + offset;
+        },
+        false, nullptr, status);
+    _endTransfer(status);
+    _currentSampleNumber += written;
+    return written;
+}
+
+void tOutputStreamTransferController::setStreams(const std::vector<iOutputStream*>& streams,
+                                                 const std::vector<u32>& sampleSizes,
+                                                 u32 useRecordMasks, tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return;
+    clearStreams();
+    if (streams.size() != sampleSizes.size()) {
+        TARN_RAISE_INVALID(status, kClassName, "sampleSizeVtr");
+        return;
+    }
+    for (const iOutputStream* stream : streams) {
+        if (stream == nullptr) {
+            TARN_RAISE_INVALID(status, kClassName, "streams");
+            return;
+        }
+    }
+    try {
+        _streams = streams;
+    } catch (const std::bad_alloc&) {
+        TARN_RAISE(status, kStatusOutOfMemory);
+        return;
+    }
+    _setSampleSizes(sampleSizes, status);
+    if (status.isFatal()) {
+        clearStreams();
+        return;
+    }
+    _useRecordMasks = useRecordMasks;
+}
+
+void tOutputStreamTransferController::clearStreams() noexcept
+{
+    _streams.clear();
+    _clearSampleSizes();
+    _useRecordMasks = 0;
+    _currentSampleNumber = 0;
+}
+
+} // namespace nTARN100
