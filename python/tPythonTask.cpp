@@ -4,8 +4,7 @@
 #include "tStatusError.h"
 
 #include "beck/classIdentity.h"
-#include "fell/tArrayReader.h"
-#include "fell/tArrayWriter.h"
+#include "cairn/tFixedSizeControlParameterBlock.h"
 #include "scar/invalidParameter.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
@@ -20,13 +19,20 @@
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 #include "tarn/streams/iBufferInputStream.h"
+#include "tarn/streams/iBufferInputStreamTransferController.h"
 #include "tarn/streams/iBufferOutputStream.h"
+#include "tarn/streams/iBufferOutputStreamTransferController.h"
+#include "tarn/streams/iInputTransferStrategy.h"
+#include "tarn/streams/iOutputTransferStrategy.h"
+#include "tarn/streams/iTransferController.h"
 #include "tarn/streams/tDataType.h"
 #include "tarn/streams/tStreamAttributes.h"
+#include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
 #include "taskfile/tTaskFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -44,7 +50,6 @@ constexpr u32 kDeviceID = 2;
 // A buffer the binding chooses holds a second of samples, at least this many, at most 256 MiB.
 constexpr u32 kMinimumChosenBuffer = 65536;
 constexpr u64 kMaximumChosenBufferBytes = u64{256} << 20;
-constexpr u32 kNoTimeout = 0xFFFFFFFFu;
 
 [[noreturn]] void throwInvalid(const char* field)
 {
@@ -228,9 +233,55 @@ void tPythonTask::_findStreams()
     }
 }
 
+void tPythonTask::_addTransfer(tLayout& layout, const char* supervisorClassName)
+{
+    u32 highest = 0;
+    for (u32 i = 0; i < _task.getPrimitiveCount(); ++i) {
+        const nGILL100::iPrimitiveSettings* settings = _task.getSettings(i);
+        highest = std::max(highest, settings->getRuntimePrimitiveID());
+        const auto* transfer = nBECK100::identityCast<tTransferStrategyPrimitiveSettings>(settings);
+        if (transfer != nullptr && !transfer->streamPrimitiveIDVtr.empty() &&
+            transfer->streamPrimitiveIDVtr.front() == layout.streamID &&
+            std::string(_task.getSupervisorClassName(i)) == supervisorClassName) {
+            layout.transferID = transfer->getRuntimePrimitiveID();
+            return;
+        }
+    }
+    tTransferStrategyPrimitiveSettings transfer;
+    transfer.setRuntimePrimitiveID(highest + 1);
+    transfer.streamPrimitiveIDVtr = {layout.streamID};
+    transfer.sampleSizeVtr = {layout.recordBytes};
+    tStatus2 status = transfer.getCopyStatus();
+    // After the streams, so that they are linked when the controller asks for their views.
+    _task.addPrimitive(transfer, supervisorClassName, status);
+    _check(status);
+    layout.transferID = highest + 1;
+}
+
+void tPythonTask::_views(u32 transferID, iTransferController*& controller, void*& strategy)
+{
+    tStatus2 status;
+    nGILL100::tFixedSizeControlParameterBlock out(sizeof(u64), status);
+    _task.controlPrimitive(transferID, kControlGetTransferController, nullptr, &out, status);
+    out.rewind();
+    controller =
+        reinterpret_cast<iTransferController*>(static_cast<std::uintptr_t>(out.readU64(status)));
+    out.rewind();
+    _task.controlPrimitive(transferID, kControlGetTransferStrategy, nullptr, &out, status);
+    out.rewind();
+    strategy = reinterpret_cast<void*>(static_cast<std::uintptr_t>(out.readU64(status)));
+    _check(status);
+}
+
 void tPythonTask::_build()
 {
     _findStreams();
+    if (_in.streamID != 0)
+        _addTransfer(_in,
+                     tTransferStrategyPrimitiveSettings::kBufferInputStreamSupervisorClassName);
+    if (_out.streamID != 0)
+        _addTransfer(_out,
+                     tTransferStrategyPrimitiveSettings::kBufferOutputStreamSupervisorClassName);
     tStatus2 status;
     _task.build(status);
     if (status.isFatal()) {
@@ -242,6 +293,27 @@ void tPythonTask::_build()
         _input = inputStreamOf(_task, _in.streamID, status);
     if (_out.streamID != 0)
         _output = outputStreamOf(_task, _out.streamID, status);
+    try {
+        void* strategy = nullptr;
+        if (status.isNotFatal() && _in.streamID != 0) {
+            _views(_in.transferID, _inputController, strategy);
+            _inputQueries =
+                nBECK100::identityCast<iBufferInputStreamTransferController>(_inputController);
+            _reader = static_cast<iInputTransferStrategy*>(strategy);
+        }
+        if (status.isNotFatal() && _out.streamID != 0) {
+            _views(_out.transferID, _outputController, strategy);
+            _outputQueries =
+                nBECK100::identityCast<iBufferOutputStreamTransferController>(_outputController);
+            _writer = static_cast<iOutputTransferStrategy*>(strategy);
+        }
+    } catch (const tStatusError& error) {
+        status = error.getStatus();
+    }
+    if (status.isNotFatal() &&
+        ((_in.streamID != 0 && (_inputQueries == nullptr || _reader == nullptr)) ||
+         (_out.streamID != 0 && (_outputQueries == nullptr || _writer == nullptr))))
+        raiseInvalidParameter(status, kComponent, __FILE__, __LINE__, kTaskClass, "transfer");
     // Scaled reads and writes: one strategy per direction, made once, pointed at each call's
     // array. Raw types the linear scalers do not read (f32, f64, bytes) are read raw only.
     const auto scalable = [](u32 rawType) { return rawType <= kDataTypeI32; };
@@ -262,13 +334,21 @@ void tPythonTask::_build()
     }
 }
 
-u32 tPythonTask::_timeoutMs(f64 seconds)
+f64 tPythonTask::_checkTimeout(f64 seconds)
 {
     if (std::isnan(seconds) || seconds < 0.0)
         throwInvalid("timeout");
-    const f64 milliseconds = std::ceil(seconds * 1000.0);
-    return milliseconds >= static_cast<f64>(kNoTimeout) ? kNoTimeout
-                                                        : static_cast<u32>(milliseconds);
+    return seconds;
+}
+
+void tPythonTask::_setTimeout(iTransferController& controller, f64& inForce, f64 seconds)
+{
+    if (seconds == inForce)
+        return;
+    tStatus2 status;
+    controller.setTimeout(seconds, status);
+    _check(status);
+    inForce = seconds;
 }
 
 void tPythonTask::start()
@@ -333,6 +413,12 @@ tStatus2 tPythonTask::_close() noexcept
     _closed = true;
     _input = nullptr;
     _output = nullptr;
+    _inputController = nullptr;
+    _inputQueries = nullptr;
+    _reader = nullptr;
+    _outputController = nullptr;
+    _outputQueries = nullptr;
+    _writer = nullptr;
     if (_running)
         _task.control(kControlStop, nullptr, nullptr, status);
     _running = false;
@@ -355,12 +441,10 @@ u32 tPythonTask::available()
     _checkOpen();
     tStatus2 status;
     u32 count = 0;
-    if (_input != nullptr)
-        count = _input->getAvailableSamples(0, tReadLocation::kReadFromCurrentReadPosition, _skip,
-                                            status);
-    else if (_output != nullptr)
-        count = _output->getAvailableSamples(0, tWriteLocation::kWriteFromCurrentWritePosition, 0,
-                                             status);
+    if (_inputQueries != nullptr)
+        count = _inputQueries->getAvailableSamples(status);
+    else if (_outputQueries != nullptr)
+        count = _outputQueries->getAvailableSamples(status);
     else
         throwInvalid("streams");
     _check(status);
@@ -372,26 +456,32 @@ tPythonTask::tReadInfo tPythonTask::read(u32 count, f64 timeoutSeconds, bool sca
 {
     std::lock_guard<std::mutex> lock(_operation);
     _checkOpen();
-    if (_input == nullptr)
+    if (_reader == nullptr)
         throwInvalid("input");
-    const u32 timeoutMs = _timeoutMs(timeoutSeconds);
+    if (scaled && _inputStrategy == nullptr)
+        throwInvalid("scaled");
+    _setTimeout(*_inputController, _inputTimeout, _checkTimeout(timeoutSeconds));
     tStatus2 status;
-    u8* records = static_cast<u8*>(destination);
-    if (scaled) {
-        if (_inputStrategy == nullptr)
-            throwInvalid("scaled");
-        _inputStrategy->setDestination(static_cast<f64*>(destination), u64{count} * _in.channels);
-        _scratch.resize(std::size_t{count} * _in.recordBytes);
-        records = _scratch.data();
-    }
-    nFELL100::tArrayWriter<u8> writer(records, count * _in.recordBytes);
+    // Where an overwrite left the reader: this read starts behind the samples it lost.
+    if (_skip != 0)
+        _inputQueries->setReadLocationOffset(_skip, status);
+    _check(status);
     tStreamAttributes attributes;
-    const i32 skip = _skip;
-    const u32 got = _input->readSamples(0, count, tReadLocation::kReadFromCurrentReadPosition, skip,
-                                        timeoutMs, &writer, &attributes, status);
+    u32 got = 0;
+    if (scaled) {
+        // Every contiguous window of the ring is scaled straight into the array.
+        _inputStrategy->setDestination(static_cast<f64*>(destination), u64{count} * _in.channels);
+        got = _reader->readScaledSamples(count, _inputStrategy.get(), &attributes, status);
+        _inputStrategy->setDestination(nullptr, 0);
+    } else {
+        got = _reader->readRawSamples(count, static_cast<u8*>(destination), &attributes, status);
+    }
     tStatus2 numberStatus;
-    const u64 after =
-        _input->getSampleNumber(0, tReadLocation::kReadFromCurrentReadPosition, 0, numberStatus);
+    if (_skip != 0) {
+        _inputQueries->setReadLocationOffset(0, numberStatus);
+        _skip = 0;
+    }
+    const u64 after = _inputQueries->getCurrentSampleNumber(numberStatus);
     if (status.getCode() == kStatusReadOverwritten) {
         // What was delivered may have been written over while it was copied: it is dropped, and
         // the next read starts half a buffer behind the newest sample, the samples in between
@@ -403,15 +493,10 @@ tPythonTask::tReadInfo tPythonTask::read(u32 count, f64 timeoutSeconds, bool sca
             -static_cast<i32>(std::max<u32>(_in.bufferSamples / 2, 1)), positionStatus);
         const u64 next = positionStatus.isNotFatal() ? std::max(resume, after) : after;
         _skip = static_cast<i32>(std::min<u64>(next - after, std::numeric_limits<i32>::max()));
-        throw tStatusError(status, first, next - first);
-    }
-    _skip = 0;
-    if (scaled && got > 0) {
-        const std::vector<void*> buffers{records};
-        const std::vector<u32> strides{_in.recordBytes};
-        _inputStrategy->scaleSamples(count, 0, got, buffers, strides, status);
+        throw tStatusError(status, first, _skip + after - first);
     }
     _check(status);
+    _check(numberStatus);
     tReadInfo info;
     info.count = got;
     info.firstSample = after - got;
@@ -425,25 +510,21 @@ u32 tPythonTask::write(u32 count, f64 timeoutSeconds, bool scaled, const void* s
 {
     std::lock_guard<std::mutex> lock(_operation);
     _checkOpen();
-    if (_output == nullptr)
+    if (_writer == nullptr)
         throwInvalid("output");
-    const u32 timeoutMs = _timeoutMs(timeoutSeconds);
+    if (scaled && _outputStrategy == nullptr)
+        throwInvalid("scaled");
+    _setTimeout(*_outputController, _outputTimeout, _checkTimeout(timeoutSeconds));
     tStatus2 status;
-    const u8* records = static_cast<const u8*>(source);
+    u32 written = 0;
     if (scaled) {
-        if (_outputStrategy == nullptr)
-            throwInvalid("scaled");
+        // Every contiguous window of free room in the ring is filled straight from the array.
         _outputStrategy->setSource(static_cast<const f64*>(source), u64{count} * _out.channels);
-        _scratch.resize(std::size_t{count} * _out.recordBytes);
-        const std::vector<void*> buffers{_scratch.data()};
-        const std::vector<u32> strides{_out.recordBytes};
-        _outputStrategy->scaleSamples(count, 0, count, buffers, strides, status);
-        _check(status);
-        records = _scratch.data();
+        written = _writer->writeScaledSamples(count, _outputStrategy.get(), status);
+        _outputStrategy->setSource(nullptr, 0);
+    } else {
+        written = _writer->writeRawSamples(count, static_cast<const u8*>(source), status);
     }
-    nFELL100::tArrayReader<u8> reader(records, count * _out.recordBytes);
-    const u32 written = _output->writeSamples(
-        0, count, tWriteLocation::kWriteFromCurrentWritePosition, 0, timeoutMs, &reader, status);
     _check(status);
     return written;
 }

@@ -15,7 +15,12 @@
 
 namespace nTARN100 {
 class iBufferInputStream;
+class iBufferInputStreamTransferController;
 class iBufferOutputStream;
+class iBufferOutputStreamTransferController;
+class iInputTransferStrategy;
+class iOutputTransferStrategy;
+class iTransferController;
 class tInterleavedOutputScalingStrategy;
 class tInterleavedScalingStrategy;
 } // namespace nTARN100
@@ -118,7 +123,8 @@ private:
     struct tLayout
     {
         u32 streamID = 0;
-        u32 deviceID = 0; // 0: no simulated device serves the stream
+        u32 deviceID = 0;   // 0: no simulated device serves the stream
+        u32 transferID = 0; // the transfer strategy primitive that moves its samples
         u32 channels = 0;
         u32 rawType = 0;
         u32 recordBytes = 0;
@@ -129,10 +135,17 @@ private:
     // Finds the streams and their devices among the primitives, then builds.
     void _build();
     void _findStreams();
+    // The buffered transfer strategy primitive of the stream: the task file's own, or one added.
+    void _addTransfer(tLayout& layout, const char* supervisorClassName);
+    // The controller's views by controls 256 and 257 of its supervisor.
+    void _views(u32 transferID, nTARN100::iTransferController*& controller, void*& strategy);
+    // Sets the controller's time-out when it differs from the one in force.
+    static void _setTimeout(nTARN100::iTransferController& controller, f64& inForce, f64 seconds);
     // Throws the status when it holds an error.
     static void _check(const tStatus2& status);
     void _checkOpen() const;
-    static u32 _timeoutMs(f64 seconds);
+    // The time-out in seconds, +infinity for none; tStatusError for a negative or NaN one.
+    static f64 _checkTimeout(f64 seconds);
     void _stopLocked();
     // close without throwing: what the stop and teardown reported.
     tStatus2 _close() noexcept;
@@ -145,10 +158,18 @@ private:
     tLayout _out;
     nTARN100::iBufferInputStream* _input = nullptr;
     nTARN100::iBufferOutputStream* _output = nullptr;
+    // The buffered transfer controllers' views; the supervisors own them.
+    nTARN100::iTransferController* _inputController = nullptr;
+    nTARN100::iBufferInputStreamTransferController* _inputQueries = nullptr;
+    nTARN100::iInputTransferStrategy* _reader = nullptr;
+    nTARN100::iTransferController* _outputController = nullptr;
+    nTARN100::iBufferOutputStreamTransferController* _outputQueries = nullptr;
+    nTARN100::iOutputTransferStrategy* _writer = nullptr;
+    f64 _inputTimeout = -1.0; // the controller's time-out in force, seconds; -1: not set yet
+    f64 _outputTimeout = -1.0;
     // Null for a raw type that is read and written raw only.
     std::unique_ptr<nTARN100::tInterleavedScalingStrategy> _inputStrategy;
     std::unique_ptr<nTARN100::tInterleavedOutputScalingStrategy> _outputStrategy;
-    std::vector<u8> _scratch;
     // Skip this many samples past the read position at the next read: where an overwrite left
     // the reader.
     i32 _skip = 0;

@@ -1,5 +1,6 @@
 """Reads from the simulated input device: the counter intact, raw dtypes, scaled values."""
 import json
+import time
 
 import numpy as np
 import pytest
@@ -107,3 +108,37 @@ def test_a_task_file_by_path_and_by_dict(tmp_path, no_leftovers):
     with tarn.Task.from_json(described) as task:
         task.start()
         assert task.read(10)[0].shape == (10, 4)
+
+
+@pytest.mark.parametrize("scaled", [False, True], ids=["raw", "volts"])
+def test_reads_that_wrap_around_the_ring_keep_the_counter_whole(scaled, no_leftovers):
+    # 700 of 1000: most reads come in two windows, one at the end of the ring, one at its start.
+    m, b = full_scale("i16", 10.0)
+    with tarn.Task.acquire(channels=3, rate=20000.0, pattern="counter", raw_type="i16",
+                           buffer=1000) as task:
+        task.start()
+        expected_first = 0
+        for _ in range(8):
+            data, first, _, _ = task.read(700, scaled=scaled)
+            assert first == expected_first
+            raw = counter(first, 700, 3, np.int16)
+            if scaled:
+                np.testing.assert_allclose(data, raw.astype(np.float64) * m + b, rtol=0,
+                                           atol=1e-12)
+            else:
+                np.testing.assert_array_equal(data, raw)
+            expected_first += 700
+
+
+def test_available_counts_what_a_read_could_take_now(no_leftovers):
+    with tarn.Task.acquire(channels=2, rate=100000.0, pattern="counter") as task:
+        assert task.available() == 0
+        task.start()
+        task.read(1000, scaled=False)
+        deadline = time.monotonic() + 30.0
+        while task.available() < 500 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        waiting = task.available()
+        assert waiting >= 500
+        data, first, _, _ = task.read(waiting, timeout=0.0, scaled=False)
+        assert first == 1000 and data.shape == (waiting, 2)
