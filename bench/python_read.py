@@ -3,9 +3,17 @@
 reads made by a C++ loop in the same run.
 
 10^7 samples of 8 i16 channels, scaled to float64 volts, in reads of 4096 samples: each Python
-read allocates its array and has the read fill it in place; the baseline reads into one reused
-buffer through the same controller. The device runs free, as fast as the buffer lets it, so both
-measure the read path rather than a sample rate. Writes JSON with both figures and their ratio.
+read allocates its array and has the buffered controller fill it in place; the baseline
+(tarn._baseline_read) makes the same reads through the same controller in a C++ loop into one
+reused buffer. The two sides take turns, in slices, on one task, so that they meet the same
+device and the same moments of a busy machine. Two configurations:
+
+- prefilled: a finite acquisition whose buffer holds every sample, read once the device has
+  finished: the figures are of the read path alone (the headline ratio);
+- free-running: a continuous acquisition whose device produces as fast as the buffer lets it,
+  so the reads also wait for the device at times.
+
+Writes JSON with both figures of each configuration and their ratio (the best run of each side).
 """
 import argparse
 import json
@@ -16,9 +24,11 @@ import sys
 import time
 
 WARM_UP_READS = 64
+# Each side's samples are read in this many slices, the sides taking turns.
+SLICES = 10
 
 
-def measure_python(tarn, task, total, block):
+def measure_python(task, total, block):
     samples = 0
     begin = time.perf_counter()
     while samples < total:
@@ -27,15 +37,53 @@ def measure_python(tarn, task, total, block):
     return samples, time.perf_counter() - begin
 
 
-def new_task(tarn, channels, buffer, block):
-    """A started free-running acquisition, past its first reads (the device's start, the first
-    touch of the buffer's pages), which neither figure should count."""
-    task = tarn.Task.acquire(channels=channels, rate=1e6, pattern="counter", raw_type="i16",
-                             buffer=buffer, free_running=True)
+def prefilled_task(tarn, channels, samples, block):
+    """A finished finite acquisition of samples for each side plus the warm-up, all in the
+    buffer."""
+    # Each slice rounds up to whole reads.
+    total = 2 * (samples + (SLICES + 1) * block) + WARM_UP_READS * block
+    task = tarn.Task.acquire(channels=channels, rate=1e6, samples=total, pattern="counter",
+                             raw_type="i16", buffer=total, free_running=True)
     task.start()
-    for _ in range(WARM_UP_READS):
-        task.read(block, timeout=30.0)
+    deadline = time.monotonic() + 120.0
+    while task.available() < total and time.monotonic() < deadline:
+        time.sleep(0.01)
     return task
+
+
+def free_running_task(tarn, channels, samples, block, buffer=1 << 18):
+    return tarn.Task.acquire(channels=channels, rate=1e6, pattern="counter", raw_type="i16",
+                             buffer=buffer, free_running=True)
+
+
+def run(tarn, make_task, arguments):
+    runs = []
+    for _ in range(arguments.repetitions):
+        with make_task(tarn, arguments.channels, arguments.samples, arguments.block) as task:
+            if not task.running:
+                task.start()
+            # Past the device's start and the first touch of the pages.
+            for _ in range(WARM_UP_READS):
+                task.read(arguments.block, timeout=30.0)
+            python = [0, 0.0]
+            cpp = [0, 0.0]
+            piece = max(arguments.block, arguments.samples // SLICES)
+            while python[0] < arguments.samples or cpp[0] < arguments.samples:
+                if python[0] < arguments.samples:
+                    samples, seconds = measure_python(task, piece, arguments.block)
+                    python[0] += samples
+                    python[1] += seconds
+                if cpp[0] < arguments.samples:
+                    baseline = tarn._baseline_read(task, piece, arguments.block, scaled=True,
+                                                   timeout=30.0)
+                    cpp[0] += baseline["samples"]
+                    cpp[1] += baseline["seconds"]
+        runs.append({"python_samples_per_second": python[0] / python[1],
+                     "cpp_samples_per_second": cpp[0] / cpp[1]})
+    python_best = max(r["python_samples_per_second"] for r in runs)
+    cpp_best = max(r["cpp_samples_per_second"] for r in runs)
+    return {"runs": runs, "python_samples_per_second": python_best,
+            "cpp_samples_per_second": cpp_best, "ratio": python_best / cpp_best}
 
 
 def main():
@@ -43,58 +91,37 @@ def main():
     parser.add_argument("--module", default="build-bench/python",
                         help="the directory holding the built tarn module")
     parser.add_argument("--out", default="build/bench-results/python_read.json")
-    parser.add_argument("--samples", type=int, default=10_000_000)
-    parser.add_argument("--block", type=int, default=4096)
+    parser.add_argument("--samples", type=int, default=10_000_000, help="per side and run")
+    parser.add_argument("--block", type=int, default=4096, help="samples per read")
     parser.add_argument("--channels", type=int, default=8)
-    parser.add_argument("--buffer", type=int, default=1 << 18, help="stream buffer, samples")
     parser.add_argument("--repetitions", type=int, default=3,
-                        help="runs of each; the best of them counts")
+                        help="runs of each configuration; the best of each side counts")
     arguments = parser.parse_args()
 
     sys.path.insert(0, os.fspath(pathlib.Path(arguments.module).resolve()))
     import tarn  # noqa: E402 (from the module directory given)
 
-    runs = []
-    for _ in range(arguments.repetitions):
-        # Alternate the two so that a busy moment of the machine hits both alike.
-        with new_task(tarn, arguments.channels, arguments.buffer, arguments.block) as task:
-            python_samples, python_seconds = measure_python(tarn, task, arguments.samples,
-                                                            arguments.block)
-        with new_task(tarn, arguments.channels, arguments.buffer, arguments.block) as task:
-            baseline = tarn._baseline_read(task, arguments.samples, arguments.block,
-                                           scaled=True, timeout=30.0)
-        runs.append({
-            "python_samples_per_second": python_samples / python_seconds,
-            "cpp_samples_per_second": baseline["samples"] / baseline["seconds"],
-        })
-
-    python_best = max(run["python_samples_per_second"] for run in runs)
-    cpp_best = max(run["cpp_samples_per_second"] for run in runs)
+    configurations = {
+        "prefilled": run(tarn, prefilled_task, arguments),
+        "free_running": run(tarn, free_running_task, arguments),
+    }
     result = {
-        "context": {
-            "date": time.strftime("%Y-%m-%dT%H:%M:%S"),
-            "host": platform.node(),
-            "python": platform.python_version(),
-            "tarn": tarn.version(),
-        },
-        "configuration": {
-            "samples": arguments.samples,
-            "block": arguments.block,
-            "channels": arguments.channels,
-            "raw_type": "i16",
-            "scaled": "float64 volts",
-            "buffer": arguments.buffer,
-        },
-        "runs": runs,
-        "python_samples_per_second": python_best,
-        "cpp_samples_per_second": cpp_best,
-        "ratio": python_best / cpp_best,
+        "context": {"date": time.strftime("%Y-%m-%dT%H:%M:%S"), "host": platform.node(),
+                    "python": platform.python_version(), "tarn": tarn.version()},
+        "configuration": {"samples": arguments.samples, "block": arguments.block,
+                          "channels": arguments.channels, "raw_type": "i16",
+                          "scaled": "float64 volts"},
+        "configurations": configurations,
+        "ratio": configurations["prefilled"]["ratio"],
     }
     out = pathlib.Path(arguments.out)
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text(json.dumps(result, indent=2) + "\n")
-    print(f"python: {python_best:.4g} samples/s, C++: {cpp_best:.4g} samples/s, "
-          f"ratio {python_best / cpp_best:.3f}; results in {out}")
+    for name, figures in configurations.items():
+        print(f"{name}: python {figures['python_samples_per_second']:.4g} samples/s, "
+              f"C++ {figures['cpp_samples_per_second']:.4g} samples/s, "
+              f"ratio {figures['ratio']:.3f}")
+    print(f"results in {out}")
 
 
 if __name__ == "__main__":
