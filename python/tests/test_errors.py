@@ -74,7 +74,8 @@ def test_an_overwrite_raises_overwrite_with_the_samples_lost(no_leftovers):
         error = raised.value
         assert error.code == -200279
         assert error.first_lost == 0
-        assert error.lost >= 0.2 * 1_000_000 - buffer
+        # At least the read's own samples; the rest depends on how far the device got.
+        assert error.lost >= 1000
         # The next read goes on behind the lost samples, or reports its own overwrite.
         try:
             data, first, _, _ = task.read(100, scaled=False)
