@@ -74,7 +74,17 @@ TEST_P(tPythonTaskEnds, AReadWaitingWithoutTimeOutEndsWhenAnotherThreadEndsTheTa
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, tPythonTaskEnds,
-                         testing::Values(tEnd::kCancel, tEnd::kStop, tEnd::kClose));
+                         testing::Values(tEnd::kCancel, tEnd::kStop, tEnd::kClose),
+                         [](const testing::TestParamInfo<tEnd>& info) {
+                             switch (info.param) {
+                             case tEnd::kCancel:
+                                 return "Cancel";
+                             case tEnd::kStop:
+                                 return "Stop";
+                             default:
+                                 return "Close";
+                             }
+                         });
 
 TEST(tPythonTask, ReadsFromTwoThreadsTakeTurnsAndDeliverEverySampleOnce)
 {
