@@ -75,8 +75,8 @@ TEST_P(tPythonTaskEnds, AReadWaitingWithoutTimeOutEndsWhenAnotherThreadEndsTheTa
 
 INSTANTIATE_TEST_SUITE_P(Ways, tPythonTaskEnds,
                          testing::Values(tEnd::kCancel, tEnd::kStop, tEnd::kClose),
-                         [](const testing::TestParamInfo<tEnd>& info) {
-                             switch (info.param) {
+                         [](const testing::TestParamInfo<tEnd>& parameter) {
+                             switch (parameter.param) {
                              case tEnd::kCancel:
                                  return "Cancel";
                              case tEnd::kStop:

@@ -126,7 +126,7 @@ TEST(GenericController, ScaledReadsHandAllStreamsToTheStrategyInOneCall)
     tStatus2 status;
     EXPECT_EQ(inputs.controller.readScaledSamples(100, &strategy, nullptr, status), 60u);
     ASSERT_EQ(strategy.calls.size(), 1u);
-    const tRecordingStrategy::tScaleCall& call = strategy.calls[0];
+    const tRecordingStrategy::tScaleCall call = strategy.calls[0]; // a copy: calls grows
     EXPECT_EQ(call.requested, 100u);
     EXPECT_EQ(call.alreadyTransferred, 0u);
     EXPECT_EQ(call.count, 60u);

@@ -167,7 +167,6 @@ public:
         u32 count = 0;
         std::vector<void*> buffers;
         std::vector<u32> strides;
-        std::vector<u8> firstRecord; // of buffer 0, when count > 0
     };
 
     tRecordingStrategy() : tScalingStrategy(iScaler::kScaledF64) {}
@@ -178,13 +177,10 @@ public:
     {
         if (status.isFatal())
             return;
-        tScaleCall call{requestedCount, alreadyTransferred, sampleCount,
-                        rawBuffers,     rawStrides,         {}};
         if (sampleCount > 0 && !rawBuffers.empty()) {
             auto* first = static_cast<u8*>(rawBuffers[0]);
             if (fill >= 0)
                 std::memset(first, fill, std::size_t{sampleCount} * rawStrides[0]);
-            call.firstRecord.assign(first, first + rawStrides[0]);
             // The channel 0 value (first u32) of every record handed over.
             for (u32 k = 0; k < sampleCount; ++k) {
                 u32 value = 0;
@@ -192,10 +188,10 @@ public:
                 values.push_back(value);
             }
         }
-        if (!keepCalls)
-            ++callCount;
-        else
-            calls.push_back(call);
+        ++callCount;
+        if (keepCalls)
+            calls.push_back(
+                {requestedCount, alreadyTransferred, sampleCount, rawBuffers, rawStrides});
         if (failWith != 0)
             TARN_RAISE(status, failWith);
     }
@@ -223,7 +219,8 @@ public:
     std::vector<u32> values;
     int fill = -1;
     i32 failWith = 0;
-    bool keepCalls = true; // false: only count the calls (nothing allocated per call)
+    // false: only count the calls, so that a call allocates nothing (once values has room).
+    bool keepCalls = true;
     u32 callCount = 0;
 };
 

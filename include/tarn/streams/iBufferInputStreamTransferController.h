@@ -11,9 +11,9 @@
 namespace nTARN100 {
 
 // Reads start at the read location (reference and offset in samples; by default the current read
-// position and 0), with the meanings of iBufferInputStream's locations. No class of this library
-// implements it yet; see iTransferController. None of the operations waits; each does nothing
-// (and returns 0) when the status holds an error on entry.
+// position and 0), with the meanings of iBufferInputStream's locations. The buffered input
+// controller of the transfer strategy primitives implements it; see iTransferController. None of
+// the operations waits; each does nothing (and returns 0) when the status holds an error on entry.
 class TARN_EXPORT iBufferInputStreamTransferController
     : public virtual iInputStreamTransferController
 {

@@ -11,9 +11,9 @@
 namespace nTARN100 {
 
 // Writes start at the write location (reference and offset in samples; by default the current
-// write position and 0). No class of this library implements it yet; see iTransferController.
-// None of the operations waits; each does nothing (and returns 0) when the status holds an error
-// on entry.
+// write position and 0). The buffered output controller of the transfer strategy primitives
+// implements it; see iTransferController. None of the operations waits; each does nothing (and
+// returns 0) when the status holds an error on entry.
 class TARN_EXPORT iBufferOutputStreamTransferController
     : public virtual iOutputStreamTransferController
 {

@@ -19,7 +19,8 @@ class TARN_EXPORT iInputStreamControllerSampleNumber
 public:
     virtual ~iInputStreamControllerSampleNumber();
     // The number of the next sample that the controller reads; never waits. 0 when the status
-    // holds an error on entry. No class of this library implements it yet.
+    // holds an error on entry. The generic input controller implements it (the sum of its reads'
+    // results since the last reset), the buffered one as its stream's current sample number.
     virtual u64 getCurrentSampleNumber(tStatus2& status) = 0;
 };
 

@@ -15,11 +15,13 @@ class iStreamAttributes;
 // reads wait at most the controller's time-out. attributes (may be null) receive the time of the
 // first sample and the sample period.
 //
-// No class of this library implements it yet; this states what an implementation provides. The
-// supervisor owns the view; the caller never deletes it. Both reads return the samples delivered,
-// also when they report an error, and deliver nothing when the status holds an error on entry.
-// Their errors are the stream's read errors (kStatusReadTimedOut when the time-out expired
-// first, kStatusReadOverwritten, kStatusReadBeyondFinishedAcquisition, ...), kStatusCancelled
+// The transfer strategy primitives' input controllers implement it. Without streams (before the
+// task's resources are linked), or with a null strategy or destination, a read delivers nothing
+// and reports kStatusInvalidParameter (-50001). The supervisor owns the view; the caller never
+// deletes it. Both reads return the samples delivered, also when they report an error, and deliver
+// nothing when the status holds an error on entry. Their errors are the stream's read errors
+// (kStatusReadTimedOut when the time-out expired first, kStatusReadOverwritten,
+// kStatusReadBeyondFinishedAcquisition, ...), kStatusCancelled
 // (-88710) after a cancel, and for readScaledSamples those that the strategy's scalers report.
 class TARN_EXPORT iInputTransferStrategy
 {
@@ -27,12 +29,14 @@ class TARN_EXPORT iInputTransferStrategy
 
 public:
     virtual ~iInputTransferStrategy();
-    // Reads count samples and has strategy convert them (setMask, then scaleSamples for each
-    // piece, then endScaling); the strategy stays the caller's. Returns the samples delivered.
+    // Reads count samples and has strategy convert them (setMask when the controller passes
+    // record masks, then scaleSamples for each piece; endScaling is the caller's to call); the
+    // strategy stays the caller's. Returns the samples delivered.
     virtual u32 readScaledSamples(u32 count, iScalingStrategy* strategy,
                                   iStreamAttributes* attributes, tStatus2& status) = 0;
-    // Copies count raw sample records to destination (the caller's, count records long); returns
-    // the samples delivered.
+    // Copies count raw sample records to destination (the caller's, count records of every stream
+    // long: over several streams, stream i's records start at the sum of the earlier streams'
+    // record size × count); returns the samples delivered.
     virtual u32 readRawSamples(u32 count, u8* destination, iStreamAttributes* attributes,
                                tStatus2& status) = 0;
 };

@@ -19,7 +19,9 @@ class TARN_EXPORT iOutputStreamControllerSampleNumber
 public:
     virtual ~iOutputStreamControllerSampleNumber();
     // The number of the next sample that the controller writes; never waits. 0 when the status
-    // holds an error on entry. No class of this library implements it yet.
+    // holds an error on entry. The generic output controller implements it (the sum of its
+    // writes' results since the last reset), the buffered one as its stream's current sample
+    // number.
     virtual u64 getCurrentSampleNumber(tStatus2& status) = 0;
 };
 

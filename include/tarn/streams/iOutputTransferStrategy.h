@@ -13,10 +13,11 @@ class iScalingStrategy;
 // Control 257 of an output transfer strategy supervisor gives this view. Counts are samples;
 // once the streams run, writes wait for room at most the controller's time-out.
 //
-// No class of this library implements it yet; this states what an implementation provides. The
-// supervisor owns the view; the caller never deletes it. Both writes return the samples written,
-// also when they report an error, and write nothing when the status holds an error on entry.
-// Their errors are the stream's write errors (kStatusWriteNoRoomRunning when the time-out
+// The transfer strategy primitives' output controllers implement it. Without streams, or with a
+// null strategy or source, a write moves nothing and reports kStatusInvalidParameter (-50001).
+// The supervisor owns the view; the caller never deletes it. Both writes return the samples
+// written, also when they report an error, and write nothing when the status holds an error on
+// entry. Their errors are the stream's write errors (kStatusWriteNoRoomRunning when the time-out
 // expired first, kStatusWriteUnderflow, ...), kStatusCancelled (-88710) after a cancel, and for
 // writeScaledSamples those that the strategy's scalers report (kStatusValueOutsideLimits, ...).
 class TARN_EXPORT iOutputTransferStrategy
@@ -28,8 +29,8 @@ public:
     // Has strategy convert count samples into raw records and writes them; the strategy stays
     // the caller's. Returns the samples written.
     virtual u32 writeScaledSamples(u32 count, iScalingStrategy* strategy, tStatus2& status) = 0;
-    // Writes count raw sample records from source (the caller's, only read during the call);
-    // returns the samples written.
+    // Writes count raw sample records from source (the caller's, only read during the call; laid
+    // out as iInputTransferStrategy::readRawSamples reads them); returns the samples written.
     virtual u32 writeRawSamples(u32 count, const u8* source, tStatus2& status) = 0;
 };
 

@@ -12,8 +12,9 @@ namespace nTARN100 {
 // hand out their other views through ___CPPKRLDynamicCast. The time-out bounds each transfer as a
 // whole, in seconds; +infinity waits without bound.
 //
-// No class of this library implements the controllers yet (only these views exist); this states
-// what an implementation provides. The supervisor owns the controller: the
+// The transfer strategy primitives' controllers implement it (over generic and over buffered
+// streams). A finite time-out is kept in milliseconds, saturated: a negative one is 0, one at or
+// beyond 0xFFFFFFFE ms (and NaN) is 0xFFFFFFFE. The supervisor owns the controller: the
 // view stays valid until the supervisor is destroyed and is never deleted by the caller. An
 // operation does nothing (and returns 0) when the status holds an error on entry; none of them
 // waits.
