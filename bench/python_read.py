@@ -23,9 +23,9 @@ import platform
 import sys
 import time
 
-WARM_UP_READS = 64
+WARM_UP_READS = 256
 # Each side's samples are read in this many slices, the sides taking turns.
-SLICES = 10
+SLICES = 4
 
 
 def measure_python(task, total, block):
