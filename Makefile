@@ -3,6 +3,9 @@
 
 all: build
 
+# Debian's interpreter, which has NumPy; the module is built for it (python/CMakeLists.txt).
+PYTHON ?= $(if $(wildcard /usr/bin/python3),/usr/bin/python3,python3)
+
 deps:
 	@scripts/install-deps.sh
 
@@ -44,6 +47,9 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	scripts/run-benchmarks.sh build-bench/bin build/bench-results
+	@if ls build-bench/python/tarn*.so >/dev/null 2>&1; then \
+		$(PYTHON) bench/python_read.py --module build-bench/python --out build/bench-results/python_read.json; \
+	else echo "bench/python_read.py skipped: the Python module was not built"; fi
 
 fuzz: deps
 	cmake --preset fuzz
@@ -59,7 +65,7 @@ format-check: deps
 
 # Fails on any finding of the curated checks in .clang-tidy (warnings are errors there).
 tidy: build
-	git ls-files 'source/*.cpp' 'sim/*.cpp' 'tools/*.cpp' | xargs -P "$$(nproc)" -n 8 clang-tidy -p build --quiet
+	git ls-files 'source/*.cpp' 'sim/*.cpp' 'tools/*.cpp' 'python/*.cpp' | xargs -P "$$(nproc)" -n 8 clang-tidy -p build --quiet
 
 # Fails when an include crosses the layer order.
 layers:

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev libcli11-dev make pkg-config nlohmann-json3-dev)
+          libbenchmark-dev libboost-dev libcli11-dev make pkg-config nlohmann-json3-dev
+          pybind11-dev python3-dev python3-numpy python3-pytest)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
