@@ -9,8 +9,8 @@
 
 namespace nTARN100 {
 
-// A primitive supervisor that serves a buffered output stream. No class of this library
-// implements it yet.
+// A primitive supervisor that serves a buffered output stream (the user-mode output stream
+// supervisor implements it).
 class TARN_EXPORT iBufferOutputStreamPrimitiveSupervisor : public ::nGILL100::iPrimitiveSupervisor
 {
     NBECK_IDENTITY(iBufferOutputStreamPrimitiveSupervisor, ::nGILL100::iPrimitiveSupervisor)
