@@ -109,6 +109,7 @@ void checkRun(const std::vector<f64>& values, bool linear, f64 m, f64 b, const c
 }
 
 template <typename T>
+// NOLINTNEXTLINE(readability-identifier-naming): the fixture names the test suite, as elsewhere
 class OutputKernel : public ::testing::Test
 {
 };
