@@ -3,6 +3,7 @@
 #include "scaling/tRawSampleKernels.h"
 
 #include "scaling/tScalingLoops.h"
+#include "scaling/tScalingVectorLoops.h"
 #include "tarn/scaling/iScaler.h"
 
 #include <type_traits>
@@ -139,16 +140,22 @@ void tScaledValueKernels::polynomialInPlace(u8* scaled, u32 stride, u32 count,
     TARN_SCALING_CLONES void fromF64Kernel(const T*, const u8* scaled, u32 scaledStride, u8* raw,  \
                                            u32 rawStride, u32 count) noexcept                      \
     {                                                                                              \
+        const u32 done = doublesToRawVector<tStoreType<T>, false>(scaled, scaledStride, raw,       \
+                                                                  rawStride, count, 1.0, 0.0);     \
         doublesToRaw<tStoreType<T>>(                                                               \
-            scaled, scaledStride, raw, rawStride, count,                                           \
+            scaled + std::size_t{done} * scaledStride, scaledStride,                               \
+            raw + std::size_t{done} * rawStride, rawStride, count - done,                          \
             [](f64 v) __attribute__((always_inline)) { return v; });                               \
     }                                                                                              \
     TARN_SCALING_CLONES void fromF64LinearKernel(const T*, const u8* scaled, u32 scaledStride,     \
                                                  u8* raw, u32 rawStride, u32 count, f64 m,         \
                                                  f64 b) noexcept                                   \
     {                                                                                              \
+        const u32 done = doublesToRawVector<tStoreType<T>, true>(scaled, scaledStride, raw,        \
+                                                                 rawStride, count, m, b);          \
         doublesToRaw<tStoreType<T>>(                                                               \
-            scaled, scaledStride, raw, rawStride, count,                                           \
+            scaled + std::size_t{done} * scaledStride, scaledStride,                               \
+            raw + std::size_t{done} * rawStride, rawStride, count - done,                          \
             [ m, b ](f64 v) __attribute__((always_inline)) { return v * m + b; });                 \
     }
 // NOLINTEND(bugprone-macro-parentheses)
