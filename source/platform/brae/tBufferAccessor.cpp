@@ -56,8 +56,25 @@ tBufferAccessor::tPartnerView tBufferAccessor::_readPartner(u64 target, u32 mode
     return view;
 }
 
+tBufferAccessor::tPartnerView tBufferAccessor::_readAndCachePartner(u64 target, u32 mode,
+                                                                    tStatus2& status) noexcept
+{
+    if (_otherPosition == nullptr)
+        return {};
+    // The change sequence first: a change published while the record is read shows as a moved
+    // sequence at the next look, never as a record older than the sequence.
+    const u32 change = _otherPosition->getChangeSequence();
+    const tPartnerView view = _readPartner(target, mode, status);
+    _cachedPartner = view;
+    _cachedPartnerChange = change;
+    _partnerCached = true;
+    return view;
+}
+
 void tBufferAccessor::_placeCursor(u64 position, tStatus2& status) noexcept
 {
+    // Back or forward, the checks made against the cached partner assumed the old position.
+    _forgetPartner();
     if (_memory == nullptr || _bufferBytes == 0)
         return;
     const u64 offset = position % _bufferBytes;
@@ -108,6 +125,7 @@ void tBufferAccessor::attachOtherPosition(tBufferPosition* position, u32 offset,
         return;
     _otherPosition = position;
     _otherPositionOffset = offset;
+    _forgetPartner();
 }
 
 void tBufferAccessor::detachPositions() noexcept
@@ -120,6 +138,7 @@ void tBufferAccessor::detachPositions() noexcept
     _windowBytes = 0;
     _lapBase = 0;
     _cachedOtherPosition = 0;
+    _forgetPartner();
 }
 
 void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
@@ -139,6 +158,7 @@ void tBufferAccessor::setSampleBytes(u32 bytes, tStatus2& status) noexcept
     if (status.isFatal())
         return;
     _sampleBytes = bytes == 0 ? 1 : bytes;
+    _forgetPartner(); // the cached partner position is rounded to the old granularity
 }
 
 #define NBRAE_OPTION_SETTER(name, field)                                                           \
@@ -187,6 +207,7 @@ void tBufferAccessor::resetAccessor(tStatus2& status) noexcept
     _highWaterMark = 0;
     // A partner position remembered from the previous run would hand out stale bytes.
     _cachedOtherPosition = 0;
+    _forgetPartner();
     _nextPublishPoint = _syncThreshold;
     _checkLapped = _protectUnread == 0 ? 1 : 0;
     _lastPublishedPosition = 0;
@@ -252,11 +273,23 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
             }
         }
         if (!decided) {
-            _publishBeforeBlocking(awaitedTarget + _otherPositionOffset, status);
-            tStatus2 waitStatus;
-            const tPartnerView partner =
-                _readPartner(awaitedTarget, tBufferPosition::kWaitRefreshAndBlock, waitStatus);
-            mergeError(status, waitStatus);
+            // The first acquisition of a transfer takes the cached partner record when it holds
+            // and already allows all the caller asked for and awaits: a fresh read would end at
+            // once, on a record that differs from the cached one only by room that this transfer
+            // does not need (its later acquisitions go by the record this one takes).
+            tPartnerView partner;
+            const u64 covered = std::max({reach, awaitedTarget + _otherPositionOffset,
+                                          own + static_cast<u64>(requestedBytes)});
+            if (mode == kAcquireFirst && _partnerCacheHolds() &&
+                _cachedPartner.position >= covered) {
+                partner = _cachedPartner;
+            } else {
+                _publishBeforeBlocking(awaitedTarget + _otherPositionOffset, status);
+                tStatus2 waitStatus;
+                partner = _readAndCachePartner(awaitedTarget, tBufferPosition::kWaitRefreshAndBlock,
+                                               waitStatus);
+                mergeError(status, waitStatus);
+            }
             // Later acquisitions of the transfer use what this read found.
             _cachedOtherPosition = partner.position;
             if (_stopOnPartnerStatus != 0 && partner.statusCode != 0) {
@@ -313,7 +346,15 @@ void tBufferAccessor::releaseWindow(u32 bytes, tStatus2& status) noexcept
         bytes = _windowBytes;
     const u64 own = getOwnPosition();
     if (_otherPosition != nullptr) {
-        const tPartnerView partner = _readPartner(0, tBufferPosition::kWaitRefreshOnly, status);
+        // The cached record decides every check below as a fresh one would: the partner only
+        // moved forward since, keeps the cached status and, bounded by this side, cannot have
+        // reserved beyond it (a partner that is not publishes every record as a change). Only a
+        // partner behind this side may have caught up since, so that case looks again.
+        tPartnerView partner;
+        if (_partnerCacheHolds() && (_allowAheadOfPartner != 0 || _cachedPartner.position >= own))
+            partner = _cachedPartner;
+        else
+            partner = _readAndCachePartner(0, tBufferPosition::kWaitRefreshOnly, status);
         if (status.isFatal())
             return;
         // Checked after the bytes were copied: a lap now means they may have been overwritten
@@ -338,7 +379,12 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
         return;
     const u64 own = getOwnPosition();
     const u64 reservedEnd = _reserveWindow != 0 ? own + _windowBytes : own;
-    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status, wake);
+    // Bounded: every window since the partner's last change was limited by the partner's record
+    // (the checks of a partner that caches this side's record rely on it).
+    const bool bounded =
+        _boundedByPartner != 0 && _otherPosition != nullptr && _partnerCacheHolds();
+    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status, wake,
+                              bounded);
     _lastPublishedPosition = own;
     if (_tracksHighWater()) {
         if (own < _highWaterMark) {

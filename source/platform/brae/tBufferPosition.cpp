@@ -228,7 +228,7 @@ void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
 }
 
 void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
-                                  u32 wake) noexcept
+                                  u32 wake, bool bounded) noexcept
 {
     if (status.isFatal())
         return;
@@ -239,6 +239,12 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
     tBufferPositionRecord& record = _shared->record;
     const u32 sequence = record.recordSequence.load(std::memory_order_relaxed);
     tBufferPositionSlot& slot = record.slots[(sequence - 1u) & 1u];
+    // Only the owner writes the record, so the previous publication is read back from its own line.
+    const tBufferPositionSlot& previous = record.slots[sequence & 1u];
+    const bool changed = !bounded ||
+                         statusCode != previous.statusCode.load(std::memory_order_relaxed) ||
+                         position < previous.position.load(std::memory_order_relaxed) ||
+                         reservedEnd < previous.reservedEnd.load(std::memory_order_relaxed);
     // A reader that copies this slot while it is rewritten must see the sequence move: the fence
     // orders the earlier increment before these stores.
     std::atomic_thread_fence(std::memory_order_release);
@@ -247,6 +253,10 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
     slot.statusCode.store(statusCode, std::memory_order_relaxed);
     // Release: the buffer bytes before the published position are visible to whoever reads it.
     record.recordSequence.store(sequence + 1u, std::memory_order_release);
+    // After the record: a partner that reads the sequence, then the record, and finds the
+    // sequence unchanged has seen no record older than the change's.
+    if (changed)
+        _shared->changeSequence.fetch_add(1, std::memory_order_acq_rel);
     _wakeWaiters(position, statusCode != 0);
     if (wake != 0)
         _signalEvent(status);
