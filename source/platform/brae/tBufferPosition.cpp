@@ -342,18 +342,20 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
             break;
         // Warnings of the timer (the clock went back) belong to the timer's owner, who reads
         // them when it stops the timer; only its errors end the wait here.
+        // One look at the clock per turn: the time-out has expired exactly when nothing of it
+        // remains (isExpired compares the same elapsed time with the same bound).
         i32 code = 0;
-        const u32 expired = _timeout->isExpired(&code);
         const u64 remaining = _timeout->remaining(tTimerTimeUnit::kNanoseconds, &code);
         if (code < 0) {
             status.raise(code, kComponent, __FILE__, __LINE__);
             break;
         }
-        if (expired != 0 || remaining == 0)
+        if (remaining == 0)
             break;
         if (!spun) {
             spun = true;
-            const u64 spinUntil = monotonicNanoseconds() + kSpinNanoseconds;
+            // The spin is counted from the start of the wait, which has just been read.
+            const u64 spinUntil = began + kSpinNanoseconds;
             u32 rounds = 0;
             while (record.recordSequence.load(std::memory_order_acquire) == sequence &&
                    getStoredStatus() == 0) {
