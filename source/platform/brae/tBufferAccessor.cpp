@@ -395,8 +395,16 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
             _checkLapped = 0;
         }
     }
-    if (advance != 0 && _syncThreshold != 0)
-        _nextPublishPoint = (own / _syncThreshold + 1) * _syncThreshold;
+    if (advance != 0 && _syncThreshold != 0) {
+        // The next multiple of the threshold beyond own. The publish point is always such a
+        // multiple (it starts at the threshold), and own mostly lies within one threshold before
+        // or after it: then no division is needed.
+        const u64 next = _nextPublishPoint;
+        if (own >= next && own - next < _syncThreshold)
+            _nextPublishPoint = next + _syncThreshold;
+        else if (own >= next || next - own > _syncThreshold)
+            _nextPublishPoint = (own / _syncThreshold + 1) * _syncThreshold;
+    }
 }
 
 void tBufferAccessor::flushPosition(tStatus2& status) noexcept
