@@ -59,8 +59,9 @@ tBufferAccessor::tPartnerView tBufferAccessor::_readPartner(u64 target, u32 mode
 tBufferAccessor::tPartnerView tBufferAccessor::_readAndCachePartner(u64 target, u32 mode,
                                                                     tStatus2& status) noexcept
 {
-    if (_otherPosition == nullptr)
-        return {};
+    // A read that fails at once returns no record of the partner: nothing to keep.
+    if (_otherPosition == nullptr || status.isFatal())
+        return _readPartner(target, mode, status);
     // The change sequence first: a change published while the record is read shows as a moved
     // sequence at the next look, never as a record older than the sequence.
     const u32 change = _otherPosition->getChangeSequence();
