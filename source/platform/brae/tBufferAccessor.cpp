@@ -140,6 +140,7 @@ void tBufferAccessor::detachPositions() noexcept
     _lapBase = 0;
     _cachedOtherPosition = 0;
     _forgetPartner();
+    _lastPublicationKnown = false;
 }
 
 void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
@@ -151,6 +152,7 @@ void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
     if (_ownPosition != nullptr) {
         _ownPosition->writeRecord(0, 0, 0, status, 0);
         _lastPublishedPosition = 0;
+        _lastPublicationKnown = false;
     }
 }
 
@@ -212,6 +214,7 @@ void tBufferAccessor::resetAccessor(tStatus2& status) noexcept
     _nextPublishPoint = _syncThreshold;
     _checkLapped = _protectUnread == 0 ? 1 : 0;
     _lastPublishedPosition = 0;
+    _lastPublicationKnown = false;
     if (_ownPosition != nullptr)
         _ownPosition->writeRecord(0, 0, 0, status, 0);
 }
@@ -384,8 +387,29 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
     // (the checks of a partner that caches this side's record rely on it).
     const bool bounded =
         _boundedByPartner != 0 && _otherPosition != nullptr && _partnerCacheHolds();
-    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status, wake,
-                              bounded);
+    const i32 code = _aborted != 0 ? _signalledStatus : 0;
+    // The same values once more tell nobody anything: skipped where nobody else learns of a
+    // publication (no notify hook, no wake-up event to signal) and no stored status is to be
+    // reported. A waiter for these values was woken when they were published. The record's
+    // sequence shows whether anybody else published through the position since.
+    const bool repeated =
+        _lastPublicationKnown && own == _lastPublishedPosition &&
+        _ownPosition->getRecord().recordSequence.load(std::memory_order_relaxed) ==
+            _lastPublishedSequence &&
+        reservedEnd == _lastPublishedReservedEnd && code == _lastPublishedCode &&
+        _ownPosition->getNotifyHook() == nullptr &&
+        (wake == 0 || _ownPosition->getKind() != tBufferPosition::kKindSignalling) &&
+        _ownPosition->getStoredStatus() == 0;
+    if (!repeated) {
+        const std::atomic<u32>& sequence = _ownPosition->getRecord().recordSequence;
+        const u32 before = sequence.load(std::memory_order_relaxed);
+        _ownPosition->writeRecord(own, reservedEnd, code, status, wake, bounded);
+        // Known only when these values were published (a stored status publishes nothing).
+        _lastPublishedSequence = sequence.load(std::memory_order_relaxed);
+        _lastPublicationKnown = _lastPublishedSequence != before;
+        _lastPublishedReservedEnd = reservedEnd;
+        _lastPublishedCode = code;
+    }
     _lastPublishedPosition = own;
     if (_tracksHighWater()) {
         if (own < _highWaterMark) {
@@ -607,6 +631,7 @@ void tBufferAccessor::signalStatus(const tStatus2& given, tStatus2& status) noex
     tStatus2 publishStatus;
     _ownPosition->writeRecord(own, own, code, publishStatus, 1);
     _lastPublishedPosition = own;
+    _lastPublicationKnown = false;
     status.merge(publishStatus);
 }
 

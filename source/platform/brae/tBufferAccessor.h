@@ -197,6 +197,12 @@ private:
     i32 _signalledStatus = 0;  // the status signalled, kept in later publications
     u64 _highWaterMark = 0;    // highest position published (with high-water tracking)
     u64 _lastPublishedPosition = 0;
+    // The values of this side's last publication through publishPosition, while known to be the
+    // record's (any other publication makes them unknown).
+    u64 _lastPublishedReservedEnd = 0;
+    i32 _lastPublishedCode = 0;
+    u32 _lastPublishedSequence = 0; // the record's sequence after that publication
+    bool _lastPublicationKnown = false;
     u32 _checkLapped = 1;
     u32 _syncThreshold = 1;
     u32 _sampleBytes = 1;
