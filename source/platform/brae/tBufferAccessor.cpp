@@ -56,8 +56,26 @@ tBufferAccessor::tPartnerView tBufferAccessor::_readPartner(u64 target, u32 mode
     return view;
 }
 
+tBufferAccessor::tPartnerView tBufferAccessor::_readAndCachePartner(u64 target, u32 mode,
+                                                                    tStatus2& status) noexcept
+{
+    // A read that fails at once returns no record of the partner: nothing to keep.
+    if (_otherPosition == nullptr || status.isFatal())
+        return _readPartner(target, mode, status);
+    // The change sequence first: a change published while the record is read shows as a moved
+    // sequence at the next look, never as a record older than the sequence.
+    const u32 change = _otherPosition->getChangeSequence();
+    const tPartnerView view = _readPartner(target, mode, status);
+    _cachedPartner = view;
+    _cachedPartnerChange = change;
+    _partnerCached = true;
+    return view;
+}
+
 void tBufferAccessor::_placeCursor(u64 position, tStatus2& status) noexcept
 {
+    // Back or forward, the checks made against the cached partner assumed the old position.
+    _forgetPartner();
     if (_memory == nullptr || _bufferBytes == 0)
         return;
     const u64 offset = position % _bufferBytes;
@@ -108,6 +126,7 @@ void tBufferAccessor::attachOtherPosition(tBufferPosition* position, u32 offset,
         return;
     _otherPosition = position;
     _otherPositionOffset = offset;
+    _forgetPartner();
 }
 
 void tBufferAccessor::detachPositions() noexcept
@@ -120,6 +139,8 @@ void tBufferAccessor::detachPositions() noexcept
     _windowBytes = 0;
     _lapBase = 0;
     _cachedOtherPosition = 0;
+    _forgetPartner();
+    _lastPublicationKnown = false;
 }
 
 void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
@@ -131,6 +152,7 @@ void tBufferAccessor::setSyncThreshold(u32 bytes, tStatus2& status) noexcept
     if (_ownPosition != nullptr) {
         _ownPosition->writeRecord(0, 0, 0, status, 0);
         _lastPublishedPosition = 0;
+        _lastPublicationKnown = false;
     }
 }
 
@@ -139,6 +161,7 @@ void tBufferAccessor::setSampleBytes(u32 bytes, tStatus2& status) noexcept
     if (status.isFatal())
         return;
     _sampleBytes = bytes == 0 ? 1 : bytes;
+    _forgetPartner(); // the cached partner position is rounded to the old granularity
 }
 
 #define NBRAE_OPTION_SETTER(name, field)                                                           \
@@ -187,9 +210,11 @@ void tBufferAccessor::resetAccessor(tStatus2& status) noexcept
     _highWaterMark = 0;
     // A partner position remembered from the previous run would hand out stale bytes.
     _cachedOtherPosition = 0;
+    _forgetPartner();
     _nextPublishPoint = _syncThreshold;
     _checkLapped = _protectUnread == 0 ? 1 : 0;
     _lastPublishedPosition = 0;
+    _lastPublicationKnown = false;
     if (_ownPosition != nullptr)
         _ownPosition->writeRecord(0, 0, 0, status, 0);
 }
@@ -252,11 +277,23 @@ u32 tBufferAccessor::acquireWindow(u32 requestedBytes, u32 mode, tStatus2& statu
             }
         }
         if (!decided) {
-            _publishBeforeBlocking(awaitedTarget + _otherPositionOffset, status);
-            tStatus2 waitStatus;
-            const tPartnerView partner =
-                _readPartner(awaitedTarget, tBufferPosition::kWaitRefreshAndBlock, waitStatus);
-            mergeError(status, waitStatus);
+            // The first acquisition of a transfer takes the cached partner record when it holds
+            // and already allows all the caller asked for and awaits: a fresh read would end at
+            // once, on a record that differs from the cached one only by room that this transfer
+            // does not need (its later acquisitions go by the record this one takes).
+            tPartnerView partner;
+            const u64 covered = std::max({reach, awaitedTarget + _otherPositionOffset,
+                                          own + static_cast<u64>(requestedBytes)});
+            if (mode == kAcquireFirst && _partnerCacheHolds() &&
+                _cachedPartner.position >= covered) {
+                partner = _cachedPartner;
+            } else {
+                _publishBeforeBlocking(awaitedTarget + _otherPositionOffset, status);
+                tStatus2 waitStatus;
+                partner = _readAndCachePartner(awaitedTarget, tBufferPosition::kWaitRefreshAndBlock,
+                                               waitStatus);
+                mergeError(status, waitStatus);
+            }
             // Later acquisitions of the transfer use what this read found.
             _cachedOtherPosition = partner.position;
             if (_stopOnPartnerStatus != 0 && partner.statusCode != 0) {
@@ -313,7 +350,15 @@ void tBufferAccessor::releaseWindow(u32 bytes, tStatus2& status) noexcept
         bytes = _windowBytes;
     const u64 own = getOwnPosition();
     if (_otherPosition != nullptr) {
-        const tPartnerView partner = _readPartner(0, tBufferPosition::kWaitRefreshOnly, status);
+        // The cached record decides every check below as a fresh one would: the partner only
+        // moved forward since, keeps the cached status and, bounded by this side, cannot have
+        // reserved beyond it (a partner that is not publishes every record as a change). Only a
+        // partner behind this side may have caught up since, so that case looks again.
+        tPartnerView partner;
+        if (_partnerCacheHolds() && (_allowAheadOfPartner != 0 || _cachedPartner.position >= own))
+            partner = _cachedPartner;
+        else
+            partner = _readAndCachePartner(0, tBufferPosition::kWaitRefreshOnly, status);
         if (status.isFatal())
             return;
         // Checked after the bytes were copied: a lap now means they may have been overwritten
@@ -338,7 +383,33 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
         return;
     const u64 own = getOwnPosition();
     const u64 reservedEnd = _reserveWindow != 0 ? own + _windowBytes : own;
-    _ownPosition->writeRecord(own, reservedEnd, _aborted != 0 ? _signalledStatus : 0, status, wake);
+    // Bounded: every window since the partner's last change was limited by the partner's record
+    // (the checks of a partner that caches this side's record rely on it).
+    const bool bounded =
+        _boundedByPartner != 0 && _otherPosition != nullptr && _partnerCacheHolds();
+    const i32 code = _aborted != 0 ? _signalledStatus : 0;
+    // The same values once more tell nobody anything: skipped where nobody else learns of a
+    // publication (no notify hook, no wake-up event to signal) and no stored status is to be
+    // reported. A waiter for these values was woken when they were published. The record's
+    // sequence shows whether anybody else published through the position since.
+    const bool repeated =
+        _lastPublicationKnown && own == _lastPublishedPosition &&
+        _ownPosition->getRecord().recordSequence.load(std::memory_order_relaxed) ==
+            _lastPublishedSequence &&
+        reservedEnd == _lastPublishedReservedEnd && code == _lastPublishedCode &&
+        _ownPosition->getNotifyHook() == nullptr &&
+        (wake == 0 || _ownPosition->getKind() != tBufferPosition::kKindSignalling) &&
+        _ownPosition->getStoredStatus() == 0;
+    if (!repeated) {
+        const std::atomic<u32>& sequence = _ownPosition->getRecord().recordSequence;
+        const u32 before = sequence.load(std::memory_order_relaxed);
+        _ownPosition->writeRecord(own, reservedEnd, code, status, wake, bounded);
+        // Known only when these values were published (a stored status publishes nothing).
+        _lastPublishedSequence = sequence.load(std::memory_order_relaxed);
+        _lastPublicationKnown = _lastPublishedSequence != before;
+        _lastPublishedReservedEnd = reservedEnd;
+        _lastPublishedCode = code;
+    }
     _lastPublishedPosition = own;
     if (_tracksHighWater()) {
         if (own < _highWaterMark) {
@@ -349,8 +420,16 @@ void tBufferAccessor::publishPosition(u32 wake, u32 advance, tStatus2& status) n
             _checkLapped = 0;
         }
     }
-    if (advance != 0 && _syncThreshold != 0)
-        _nextPublishPoint = (own / _syncThreshold + 1) * _syncThreshold;
+    if (advance != 0 && _syncThreshold != 0) {
+        // The next multiple of the threshold beyond own. The publish point is always such a
+        // multiple (it starts at the threshold), and own mostly lies within one threshold before
+        // or after it: then no division is needed.
+        const u64 next = _nextPublishPoint;
+        if (own >= next && own - next < _syncThreshold)
+            _nextPublishPoint = next + _syncThreshold;
+        else if (own >= next || next - own > _syncThreshold)
+            _nextPublishPoint = (own / _syncThreshold + 1) * _syncThreshold;
+    }
 }
 
 void tBufferAccessor::flushPosition(tStatus2& status) noexcept
@@ -552,6 +631,7 @@ void tBufferAccessor::signalStatus(const tStatus2& given, tStatus2& status) noex
     tStatus2 publishStatus;
     _ownPosition->writeRecord(own, own, code, publishStatus, 1);
     _lastPublishedPosition = own;
+    _lastPublicationKnown = false;
     status.merge(publishStatus);
 }
 

@@ -168,6 +168,17 @@ private:
     }
     // Reads the partner's record in mode (waiting for target in modes other than 2).
     tPartnerView _readPartner(u64 target, u32 mode, tStatus2& status) noexcept;
+    // _readPartner, keeping what it read as the cached partner record.
+    tPartnerView _readAndCachePartner(u64 target, u32 mode, tStatus2& status) noexcept;
+    // Whether the cached partner record still stands for the partner's: the partner published
+    // nothing since but steps forward (its change sequence stayed) and no status is stored in
+    // its position. Looks only at the partner's rarely written line, never at its record.
+    bool _partnerCacheHolds() const noexcept
+    {
+        return _partnerCached && _otherPosition->getStoredStatus() == 0 &&
+               _otherPosition->getChangeSequence() == _cachedPartnerChange;
+    }
+    void _forgetPartner() noexcept { _partnerCached = false; }
     void _publishBeforeBlocking(u64 reach, tStatus2& status) noexcept;
     void _advanceCursor(u32 bytes, tStatus2& status) noexcept;
     void _placeCursor(u64 position, tStatus2& status) noexcept;
@@ -186,10 +197,24 @@ private:
     i32 _signalledStatus = 0;  // the status signalled, kept in later publications
     u64 _highWaterMark = 0;    // highest position published (with high-water tracking)
     u64 _lastPublishedPosition = 0;
+    // The values of this side's last publication through publishPosition, while known to be the
+    // record's (any other publication makes them unknown).
+    u64 _lastPublishedReservedEnd = 0;
+    i32 _lastPublishedCode = 0;
+    u32 _lastPublishedSequence = 0; // the record's sequence after that publication
+    bool _lastPublicationKnown = false;
     u32 _checkLapped = 1;
     u32 _syncThreshold = 1;
     u32 _sampleBytes = 1;
-    u64 _cachedOtherPosition = 0; // partner position (plus offset) from the last partner read
+    // The partner's record (as this side sees it) from the last read that kept it, and the
+    // partner's change sequence read before that record. While the sequence stays, the partner
+    // only moved forward since and its status is the cached one: a transfer the cached record
+    // allows needs no look at the partner's record, whose line the partner rewrites at every
+    // publication. Forgotten when this side moves back or its positions change.
+    tPartnerView _cachedPartner;
+    u64 _cachedOtherPosition = 0; // partner position (plus offset) found by this transfer's first
+    u32 _cachedPartnerChange = 0;
+    bool _partnerCached = false;
     u32 _stopOnPartnerStatus = 0;
     u32 _boundedByPartner = 1;
     u32 _protectUnread = 0;

@@ -228,7 +228,7 @@ void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
 }
 
 void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
-                                  u32 wake) noexcept
+                                  u32 wake, bool bounded) noexcept
 {
     if (status.isFatal())
         return;
@@ -239,6 +239,12 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
     tBufferPositionRecord& record = _shared->record;
     const u32 sequence = record.recordSequence.load(std::memory_order_relaxed);
     tBufferPositionSlot& slot = record.slots[(sequence - 1u) & 1u];
+    // Only the owner writes the record, so the previous publication is read back from its own line.
+    const tBufferPositionSlot& previous = record.slots[sequence & 1u];
+    const bool changed = !bounded ||
+                         statusCode != previous.statusCode.load(std::memory_order_relaxed) ||
+                         position < previous.position.load(std::memory_order_relaxed) ||
+                         reservedEnd < previous.reservedEnd.load(std::memory_order_relaxed);
     // A reader that copies this slot while it is rewritten must see the sequence move: the fence
     // orders the earlier increment before these stores.
     std::atomic_thread_fence(std::memory_order_release);
@@ -247,6 +253,10 @@ void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode,
     slot.statusCode.store(statusCode, std::memory_order_relaxed);
     // Release: the buffer bytes before the published position are visible to whoever reads it.
     record.recordSequence.store(sequence + 1u, std::memory_order_release);
+    // After the record: a partner that reads the sequence, then the record, and finds the
+    // sequence unchanged has seen no record older than the change's.
+    if (changed)
+        _shared->changeSequence.fetch_add(1, std::memory_order_acq_rel);
     _wakeWaiters(position, statusCode != 0);
     if (wake != 0)
         _signalEvent(status);
@@ -332,18 +342,20 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
             break;
         // Warnings of the timer (the clock went back) belong to the timer's owner, who reads
         // them when it stops the timer; only its errors end the wait here.
+        // One look at the clock per turn: the time-out has expired exactly when nothing of it
+        // remains (isExpired compares the same elapsed time with the same bound).
         i32 code = 0;
-        const u32 expired = _timeout->isExpired(&code);
         const u64 remaining = _timeout->remaining(tTimerTimeUnit::kNanoseconds, &code);
         if (code < 0) {
             status.raise(code, kComponent, __FILE__, __LINE__);
             break;
         }
-        if (expired != 0 || remaining == 0)
+        if (remaining == 0)
             break;
         if (!spun) {
             spun = true;
-            const u64 spinUntil = monotonicNanoseconds() + kSpinNanoseconds;
+            // The spin is counted from the start of the wait, which has just been read.
+            const u64 spinUntil = began + kSpinNanoseconds;
             u32 rounds = 0;
             while (record.recordSequence.load(std::memory_order_acquire) == sequence &&
                    getStoredStatus() == 0) {

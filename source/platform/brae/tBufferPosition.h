@@ -101,9 +101,19 @@ public:
 
     // Publishes the values (owner only). With a stored status: raises it and publishes nothing.
     // With wake: signals the wake-up event of a kind-1 position that has a time-out. Then calls
-    // the notify hook, whose failure is merged.
-    void writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
-                     u32 wake) noexcept;
+    // the notify hook, whose failure is merged. Every publication increments the change sequence
+    // after the record, except one by an owner that says it is bounded by its partner (it
+    // reserves nothing beyond what the partner's current record allows) and that keeps the
+    // previous publication's status and moves neither its position nor its reservedEnd back: a
+    // partner that saw the same change sequence before reading a record and later knows that
+    // every record since differs from it only by steps forward.
+    void writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status, u32 wake,
+                     bool bounded = false) noexcept;
+    // The change sequence (acquire): read it before the record whose changes it is to reveal.
+    u32 getChangeSequence() const noexcept
+    {
+        return _shared->changeSequence.load(std::memory_order_acquire);
+    }
     // A consistent copy of the latest publication.
     tBufferPositionValues readRecord() const noexcept { return readRecord(_shared->record); }
     static tBufferPositionValues readRecord(const tBufferPositionRecord& record) noexcept;

@@ -25,6 +25,8 @@ namespace nBRAE100 {
 //    80 processShared u32  1: partners may be in other processes; 0: all in this process
 //    84 waiterLock u32     held (1) while a waiter registers or leaves
 //   128 storedStatus i32   0, or the status every operation on the position reports
+//   132 changeSequence u32 incremented by the owner at every publication that is not a plain
+//                          step forward (see tBufferPosition::writeRecord)
 //   192 (end)
 struct tBufferPositionShared
 {
@@ -38,6 +40,10 @@ struct tBufferPositionShared
     std::atomic<u32> processShared{1};
     std::atomic<u32> waiterLock{0};
     alignas(kCacheLineBytes) std::atomic<i32> storedStatus{0};
+    // Lies on the line of the stored status, which is hardly ever written: a partner that keeps
+    // the record it read last looks at this word (and the stored status) instead of the record,
+    // whose line the owner rewrites at every publication.
+    std::atomic<u32> changeSequence{0};
 };
 
 inline constexpr std::size_t kBufferPositionSharedBytes = 192;
@@ -49,6 +55,7 @@ static_assert(offsetof(tBufferPositionShared, waiterTarget) == 72);
 static_assert(offsetof(tBufferPositionShared, processShared) == 80);
 static_assert(offsetof(tBufferPositionShared, waiterLock) == 84);
 static_assert(offsetof(tBufferPositionShared, storedStatus) == 128);
+static_assert(offsetof(tBufferPositionShared, changeSequence) == 132);
 static_assert(sizeof(tBufferPositionShared) == kBufferPositionSharedBytes);
 
 } // namespace nBRAE100

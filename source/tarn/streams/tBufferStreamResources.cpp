@@ -125,7 +125,8 @@ void tBufferStreamResources::armTimer(u32 timeoutMs, bool running, tStatus2& sta
                            ::nBRAE100::iTimerTimeout::kUnlimitedUnit, &code);
     else
         _timer->setTimeout(timeoutMs, tTimerTimeUnit::kMilliseconds, &code);
-    _timer->start(&code);
+    if (running && timeoutMs != kInfiniteTimeout && timeoutMs != 0)
+        _timer->start(&code);
     if (code != 0)
         TARN_RAISE(status, code);
 }

@@ -82,7 +82,10 @@ public:
                          ::nBRAE100::tBufferPosition*& dispatcherPosition,
                          tSupervisorBusyCells& busyCells) noexcept;
     // Restarts the timer for one stream operation: expired at once when the stream is not
-    // running, without limit for kInfiniteTimeout, else timeoutMs milliseconds.
+    // running, without limit for kInfiniteTimeout, else timeoutMs milliseconds. Only a bound of
+    // some milliseconds depends on the time that passes: the timer runs (and reads the clock when
+    // it starts and stops) only then; a reset timer with a bound of 0 or none already answers
+    // every question of the waits (expired, remaining) as a running one would.
     void armTimer(u32 timeoutMs, bool running, tStatus2& status) noexcept;
     void stopTimer(tStatus2& status) noexcept;
     // Returns once no stream operation holds the stream lock any more.

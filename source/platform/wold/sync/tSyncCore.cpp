@@ -21,12 +21,21 @@ tSyncCore::~tSyncCore() = default;
 u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
 {
     using tClock = std::chrono::steady_clock;
-    // Measured from the call, so time spent getting the mutex counts against the time-out.
-    const tClock::time_point deadline =
-        tClock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     const bool forever = timeoutMilliseconds == iSync::kWaitForever;
-
-    std::unique_lock<std::mutex> guard(_mutex);
+    const bool timed = !forever && timeoutMilliseconds != 0;
+    // Measured from the call, so time spent getting the mutex counts against the time-out; the
+    // clock is read only for a finite wait, and only once the mutex or the object keeps the
+    // caller waiting (the common uncontended take reads no clock at all).
+    tClock::time_point deadline{};
+    bool deadlineSet = false;
+    std::unique_lock<std::mutex> guard(_mutex, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        if (timed) {
+            deadline = tClock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+            deadlineSet = true;
+        }
+        guard.lock();
+    }
     if (_closed || client.closed) {
         raise(code, kStatusInvalidHandle);
         return 0;
@@ -35,6 +44,8 @@ u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
         return 1;
     if (code < 0 || timeoutMilliseconds == 0)
         return 0;
+    if (timed && !deadlineSet)
+        deadline = tClock::now() + std::chrono::milliseconds(timeoutMilliseconds);
 
     ++_waiterCount;
     ++client.waiting;
