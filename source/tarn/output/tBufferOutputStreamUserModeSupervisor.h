@@ -165,8 +165,9 @@ private:
     // fit in 32 signed bits.
     bool _translate(tWriteLocation::tReference reference, i32 offset, tLocation& location,
                     tStatus2& status) const noexcept;
-    // Without regeneration: the location lies before what the dispatcher has already taken.
-    bool _isBehindDispatcher(const tLocation& location) const noexcept;
+    // Without regeneration: the location lies before what the dispatcher has already taken;
+    // target is then the location's byte position.
+    bool _isBehindDispatcher(const tLocation& location, u64& target) const noexcept;
     // The special outcomes of the accessor are returned without being merged; every other one
     // is merged. true when the write may go on.
     bool _classify(const tStatus2& local, tStatus2& status) const noexcept;
@@ -176,6 +177,11 @@ private:
     void _raiseWrite(tStatus2& status, i32 code, tWriteLocation::tReference reference, i32 offset,
                      const u64* writePositionSample, const u32* bufferSamples,
                      i32 line) const noexcept;
+    // -200289 with, beside the location, what the dispatcher generated without this write's
+    // data: the samples from requestedSample up to the first one it has not taken yet, that
+    // first one (from which written data is on time again), and the write position.
+    void _raiseUnderflow(tStatus2& status, tWriteLocation::tReference reference, i32 offset,
+                         u64 requestedSample) const noexcept;
     tBufferDescriptionBlock _describeBuffer(const tSyncHandle& lockHandle) const noexcept;
     void _freeResources() noexcept;
     void _deleteBufferUpdater() noexcept;
