@@ -2,6 +2,7 @@
 // paced run that the device checks record by record, and the ends a client learns of.
 #include "cairn/tTask.h"
 #include "fell/tArrayReader.h"
+#include "moss/statusEntryNames.h"
 #include "output/tBufferOutputStreamUserModeSupervisor.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
@@ -256,7 +257,10 @@ private:
 // regeneration the device waits for the writer, so a late write can only be one that goes back
 // to samples already generated: it is refused whole and the run goes on intact. With
 // regeneration the device runs on over the old contents (up to its stall at 2500): the late
-// write is a warning and the device counts exactly the 1500 records it regenerated.
+// write is a warning and the device counts exactly the 1500 records it regenerated. Either late
+// write tells how many samples the device generated without its data (from the sample it was
+// placed at up to the first the device has not taken, which the device's record confirms) and
+// the write position at the time.
 TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
 {
     struct tCase
@@ -269,11 +273,15 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         u32 lateCount; // and how many samples it writes
         u64 fresh;     // the device's counts at the end
         u64 regenerated;
+        u64 stale;   // reported with the late write: generated without its data
+        u64 onTime;  // the first sample the device had not taken
+        u64 written; // the write position at the time
     };
     const tCase cases[] = {
-        {"goes back behind the device", 0, true, 3000, -200289, 0, 3000, 0},
-        {"slow writer, the device waits", 0, false, 3000, 0, 500, 3000, 0},
-        {"slow writer, the device regenerates", 1, false, 2500, 50411, 500, 1000, 1500},
+        {"goes back behind the device", 0, true, 3000, -200289, 0, 3000, 0, 900, 1000, 1000},
+        {"slow writer, the device waits", 0, false, 3000, 0, 500, 3000, 0, 0, 0, 0},
+        {"slow writer, the device regenerates", 1, false, 2500, 50411, 500, 1000, 1500, 1500, 2500,
+         1500},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,6 +313,21 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
             next += c.lateCount;
         }
         EXPECT_EQ(late.getCode(), c.lateCode) << late.toString();
+        const auto entry = [&late](u32 number) {
+            const tStatusDescriptionEntry* found = late.findEntry(number);
+            return found != nullptr && found->valueKind == tStatusDescriptionEntry::kValueU64
+                       ? found->u64Value
+                       : 0;
+        };
+        EXPECT_EQ(entry(kEntryStaleSamples), c.stale);
+        EXPECT_EQ(entry(kEntryOnTimeSample), c.onTime);
+        EXPECT_EQ(entry(kEntryLossWritePosition), c.written);
+        if (c.lateCode != 0) {
+            // The device's own record at the time: it had taken up to the on-time sample.
+            const u64 placedAt = c.goBack ? 100 : 1000;
+            EXPECT_EQ(g.sim->getConsumedSamples(), c.onTime);
+            EXPECT_EQ(c.onTime - placedAt, c.stale);
+        }
         if (c.allowRegeneration == 0) {
             // The writer goes on from where it was; the device takes every record as written.
             while (next < c.stallAt) {
@@ -321,6 +344,9 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         EXPECT_EQ(counts.consumed, c.stallAt);
         EXPECT_EQ(counts.fresh, c.fresh);
         EXPECT_EQ(counts.regenerated, c.regenerated);
+        if (c.allowRegeneration != 0) {
+            EXPECT_EQ(counts.regenerated, c.stale);
+        }
         EXPECT_EQ(counts.missing, 0u);
         EXPECT_EQ(counts.corrupted, 0u);
     }

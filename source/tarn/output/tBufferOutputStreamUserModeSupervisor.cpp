@@ -471,7 +471,7 @@ void tBufferOutputStreamUserModeSupervisor::_raiseWrite(tStatus2& status, i32 co
     raiseStatus(status, code, __FILE__, line, &description);
 }
 
-void tBufferOutputStreamUserModeSupervisor::_raiseUnderflow(tStatus2& status,
+void tBufferOutputStreamUserModeSupervisor::_raiseUnderflow(tStatus2& status, i32 code,
                                                             tWriteLocation::tReference reference,
                                                             i32 offset,
                                                             u64 requestedSample) const noexcept
@@ -491,7 +491,7 @@ void tBufferOutputStreamUserModeSupervisor::_raiseUnderflow(tStatus2& status,
     description.set(kEntryStaleSamples, stale);
     description.set(kEntryOnTimeSample, onTime);
     description.set(kEntryLossWritePosition, written);
-    raiseStatus(status, kStatusWriteUnderflow, __FILE__, __LINE__, &description);
+    raiseStatus(status, code, __FILE__, __LINE__, &description);
 }
 
 u32 tBufferOutputStreamUserModeSupervisor::writeSamples(u32 /*writerID*/, u32 count,
@@ -545,7 +545,8 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
         // there would pull the published write position below the read position, hiding every
         // sample written since from the dispatcher. The write is refused whole: nothing is
         // copied and no position moves.
-        _raiseUnderflow(status, reference, offset, behindTarget / _sampleBytes);
+        _raiseUnderflow(status, kStatusWriteUnderflow, reference, offset,
+                        behindTarget / _sampleBytes);
         return 0;
     }
 
@@ -573,12 +574,13 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
     bool reached = false;
     _resources.accessor()->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
     u64 startSample = 0;
+    bool overtaken = false;
     if (_classify(seekStatus, status)) {
         startSample = _resources.accessor()->getOwnPosition() / _sampleBytes;
         if (!reached)
             end = kEndNoRoom; // the dispatcher did not make room up to the start in time
         else
-            bytes = _transfer(count, *source, end, stopped, status);
+            bytes = _transfer(count, *source, end, stopped, overtaken, status);
     } else {
         switch (seekStatus.getCode()) {
         case kStatusNoDataYet:
@@ -625,9 +627,11 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
                     __LINE__);
         break;
     case kEndUnderflow:
-        _raiseUnderflow(status, reference, offset, startSample);
+        _raiseUnderflow(status, kStatusWriteUnderflow, reference, offset, startSample);
         break;
     }
+    if (overtaken)
+        _raiseUnderflow(status, kStatusReaderAhead, reference, offset, startSample);
     const u64 samples = bytes / _sampleBytes;
     // Only a write that put a sample into the buffer counts as data for the start.
     if (samples > 0)
@@ -637,7 +641,7 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
 
 u64 tBufferOutputStreamUserModeSupervisor::_transfer(u32 count, ::nFELL100::iReadable<u8>& source,
                                                      tWriteEnd& end, tStatus2& stopped,
-                                                     tStatus2& status) noexcept
+                                                     bool& overtaken, tStatus2& status) noexcept
 {
     // In pieces of at most 32 bits of bytes, each a whole number of samples.
     const u64 requested = u64{count} * _sampleBytes;
@@ -649,6 +653,11 @@ u64 tBufferOutputStreamUserModeSupervisor::_transfer(u32 count, ::nFELL100::iRea
         tStatus2 local;
         const u32 done = _resources.accessor()->writeBytes(source, piece, local);
         moved += done;
+        if (local.getCode() == kStatusReaderAhead && _allowRegeneration != 0) {
+            // Only a warning: the write goes on, and is described once it is done.
+            overtaken = true;
+            local.clear();
+        }
         if (!_classify(local, status)) {
             switch (local.getCode()) {
             case kStatusNoDataYet:
