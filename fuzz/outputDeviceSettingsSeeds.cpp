@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     finite.refreshDispatcherName = "seedDispatcher";
     finite.publishOnRefreshOnly = 1;
     finite.streamPrimitiveID = 2;
+    finite.firstSampleNumber = ~u64{0} - 100; // a run that crosses the wrap
     tSimulatedOutputDeviceSettings refused;
     refused.sampleRate = -1.0;
     const bool ok = save(folder + "/default", tSimulatedOutputDeviceSettings()) &&

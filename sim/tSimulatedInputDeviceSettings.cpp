@@ -37,6 +37,7 @@ constexpr ::nBECK100::tField kSimulatedInputDeviceSettingsFields[] = {
     {"refreshDispatcherName", ::nBECK100::tFieldKind::kString},
     {"publishOnRefreshOnly", ::nBECK100::tFieldKind::kU32},
     {"streamPrimitiveID", ::nBECK100::tFieldKind::kU32},
+    {"firstSampleNumber", ::nBECK100::tFieldKind::kU64},
 };
 const ::nBECK100::tFieldTable tSimulatedInputDeviceSettings::kFieldTable = {
     &tSimulatedInputDeviceSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
@@ -83,6 +84,7 @@ tSimulatedInputDeviceSettings::operator=(const tSimulatedInputDeviceSettings& ot
         refreshDispatcherName.clear(); // a copy has no status to report in; clone checks
     }
     publishOnRefreshOnly = other.publishOnRefreshOnly;
+    firstSampleNumber = other.firstSampleNumber;
     streamPrimitiveID = other.streamPrimitiveID;
     return *this;
 }
@@ -125,6 +127,7 @@ void tSimulatedInputDeviceSettings::writeExternal(::nBECK100::iObjectWriter& wri
     writer.writeString(refreshDispatcherName, status);
     writer.writeU32(publishOnRefreshOnly, status);
     writer.writeU32(streamPrimitiveID, status);
+    writer.writeU64(firstSampleNumber, status);
 }
 
 void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
@@ -158,6 +161,7 @@ void tSimulatedInputDeviceSettings::readExternal(::nBECK100::iObjectReader& read
     }
     read.publishOnRefreshOnly = reader.readU32(status);
     read.streamPrimitiveID = reader.readU32(status);
+    read.firstSampleNumber = reader.readU64(status);
     if (status >= 0)
         *this = read;
 }

@@ -98,6 +98,10 @@ public:
     u32 publishOnRefreshOnly = 0;
     // See getPrimitiveReference; kNoPrimitiveID: the device checks no stream.
     u32 streamPrimitiveID = kNoPrimitiveID;
+    // The device's own number of the stream's sample 0: the stream's sample n holds the
+    // pattern's sample firstSampleNumber + n, counted modulo 2^64, so that a run can cross the
+    // wrap of 64-bit sample numbers. The stream's positions still count from 0.
+    u64 firstSampleNumber = 0;
 };
 
 } // namespace nTARNSIM100

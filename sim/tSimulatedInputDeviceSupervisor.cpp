@@ -42,6 +42,7 @@ struct tRunPlan
     u64 chunk = 1;
     f64 rate = 0.0; // 0: free running
     bool publishOnRefreshOnly = false;
+    u64 firstSampleNumber = 0; // the device's number of the stream's sample 0
 };
 
 tRunPlan makePlan(const tSimulatedInputDeviceSettings& s, u32 bufferSamples) noexcept
@@ -72,6 +73,7 @@ tRunPlan makePlan(const tSimulatedInputDeviceSettings& s, u32 bufferSamples) noe
         chunk = plan.rate > 0.0 ? static_cast<u64>(plan.rate / 200.0) : bufferSamples / 16;
     plan.chunk = std::clamp<u64>(chunk, 1, std::max<u32>(bufferSamples / 2, 1));
     plan.publishOnRefreshOnly = s.publishOnRefreshOnly != 0;
+    plan.firstSampleNumber = s.firstSampleNumber;
     return plan;
 }
 
@@ -235,6 +237,15 @@ u32 tSimulatedInputDeviceSupervisor::_releaseLinger() const noexcept
     return _settings.releaseLingerMilliseconds;
 }
 
+u64 tSimulatedInputDeviceSupervisor::getOldestSampleNumber() const noexcept
+{
+    // The samples being written over (in overwrite mode, announced before they are written)
+    // are gone already; less than a buffer before their end is intact.
+    const u64 end = std::max(_produced.load(std::memory_order_acquire), _reserved.load());
+    const u64 ring = _view.bufferSamples;
+    return _settings.firstSampleNumber + (end > ring ? end - ring : 0);
+}
+
 bool tSimulatedInputDeviceSupervisor::_publish(u64 samples, i32 statusCode) noexcept
 {
     std::lock_guard<std::mutex> guard(_publishMutex);
@@ -338,9 +349,10 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             return;
         const u64 first = written % ring;
         const u64 before = std::min(n, ring - first);
-        _pattern.fill(_view.buffer + first * recordBytes, written, before);
+        const u64 number = plan.firstSampleNumber + written; // wraps modulo 2^64 on purpose
+        _pattern.fill(_view.buffer + first * recordBytes, number, before);
         if (n > before)
-            _pattern.fill(_view.buffer, written + before, n - before);
+            _pattern.fill(_view.buffer, number + before, n - before);
         written += n;
         _produced.store(written, std::memory_order_release);
         if (!plan.publishOnRefreshOnly && !_publish(written, 0))

@@ -77,6 +77,13 @@ public:
 
     // Samples produced in the current run (published or not).
     u64 getProducedSamples() const noexcept { return _produced.load(std::memory_order_acquire); }
+    // In the device's own numbering (firstSampleNumber for the stream's sample 0, modulo 2^64):
+    // the next sample it will produce, and the oldest sample still intact in the buffer.
+    u64 getNextSampleNumber() const noexcept
+    {
+        return _settings.firstSampleNumber + getProducedSamples();
+    }
+    u64 getOldestSampleNumber() const noexcept;
     const tSimulatedInputDeviceSettings& getSettings() const noexcept { return _settings; }
 
     // The refresh dispatcher's request: publish what was produced (reason 1) or take note that

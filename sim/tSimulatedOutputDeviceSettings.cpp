@@ -31,6 +31,7 @@ constexpr ::nBECK100::tField kSimulatedOutputDeviceSettingsFields[] = {
     {"refreshDispatcherName", ::nBECK100::tFieldKind::kString},
     {"publishOnRefreshOnly", ::nBECK100::tFieldKind::kU32},
     {"streamPrimitiveID", ::nBECK100::tFieldKind::kU32},
+    {"firstSampleNumber", ::nBECK100::tFieldKind::kU64},
 };
 const ::nBECK100::tFieldTable tSimulatedOutputDeviceSettings::kFieldTable = {
     &tSimulatedOutputDeviceSettings::___classID, &::nGILL100::tPrimitiveSettings::kFieldTable,
@@ -76,6 +77,7 @@ tSimulatedOutputDeviceSettings::operator=(const tSimulatedOutputDeviceSettings& 
     }
     publishOnRefreshOnly = other.publishOnRefreshOnly;
     streamPrimitiveID = other.streamPrimitiveID;
+    firstSampleNumber = other.firstSampleNumber;
     return *this;
 }
 
@@ -115,6 +117,7 @@ void tSimulatedOutputDeviceSettings::writeExternal(::nBECK100::iObjectWriter& wr
     writer.writeString(refreshDispatcherName, status);
     writer.writeU32(publishOnRefreshOnly, status);
     writer.writeU32(streamPrimitiveID, status);
+    writer.writeU64(firstSampleNumber, status);
 }
 
 void tSimulatedOutputDeviceSettings::readExternal(::nBECK100::iObjectReader& reader, i32& status)
@@ -146,6 +149,7 @@ void tSimulatedOutputDeviceSettings::readExternal(::nBECK100::iObjectReader& rea
     }
     read.publishOnRefreshOnly = reader.readU32(status);
     read.streamPrimitiveID = reader.readU32(status);
+    read.firstSampleNumber = reader.readU64(status);
     if (status >= 0)
         *this = read;
 }

@@ -46,6 +46,7 @@ struct tRunPlan
     f64 rate = 0.0; // 0: free running
     bool publishOnRefreshOnly = false;
     bool verify = true;
+    u64 firstSampleNumber = 0; // the device's number of the stream's sample 0
 };
 
 tRunPlan makePlan(const tSimulatedOutputDeviceSettings& s, u32 bufferSamples) noexcept
@@ -65,6 +66,7 @@ tRunPlan makePlan(const tSimulatedOutputDeviceSettings& s, u32 bufferSamples) no
     plan.chunk = std::clamp<u64>(chunk, 1, std::max<u32>(bufferSamples / 2, 1));
     plan.publishOnRefreshOnly = s.publishOnRefreshOnly != 0;
     plan.verify = s.verifyRecords != 0;
+    plan.firstSampleNumber = s.firstSampleNumber;
     return plan;
 }
 
@@ -355,7 +357,8 @@ u64 tSimulatedOutputDeviceSupervisor::_writtenSamples() const noexcept
 bool tSimulatedOutputDeviceSupervisor::_holdsSample(const u8* record, u64 sample) noexcept
 {
     u8* one = _expected.data() + std::size_t{kVerifyBatch} * _pattern.getSampleBytes();
-    _pattern.fill(one, sample, 1);
+    // In the device's numbering, which wraps modulo 2^64 on purpose.
+    _pattern.fill(one, _firstSampleNumber.load(std::memory_order_relaxed) + sample, 1);
     return std::memcmp(record, one, _pattern.getSampleBytes()) == 0;
 }
 
@@ -363,10 +366,11 @@ void tSimulatedOutputDeviceSupervisor::_verify(u64 first, u64 count, u64 written
 {
     const u32 recordBytes = _pattern.getSampleBytes();
     const u64 ring = _view.bufferSamples;
+    const u64 origin = _firstSampleNumber.load(std::memory_order_relaxed);
     u64 fresh = 0;
     for (u64 done = 0; done < count;) {
         const u64 batch = std::min<u64>(count - done, kVerifyBatch);
-        _pattern.fill(_expected.data(), first + done, batch);
+        _pattern.fill(_expected.data(), origin + first + done, batch);
         for (u64 k = 0; k < batch; ++k) {
             const u64 n = first + done + k;
             const u8* record = _view.buffer + (n % ring) * recordBytes;
@@ -404,6 +408,7 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
 {
     const tRunPlan& plan = *static_cast<const tRunPlan*>(planPointer);
     u64 consumed = 0;
+    _firstSampleNumber.store(plan.firstSampleNumber, std::memory_order_release);
     _consumed.store(0);
     _fresh.store(0);
     _regenerated.store(0);

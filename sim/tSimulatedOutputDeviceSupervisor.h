@@ -51,8 +51,9 @@ namespace nTARNSIM100 {
 // contents. A finite run publishes its final status (positive) at its end, a failure publishes
 // the failure status (negative) at its sample, a stall stops consuming without a status.
 //
-// With verifyRecords every consumed record n is compared with sample n of the pattern and
-// counted (tRecordCounts): fresh when it holds sample n; regenerated when it lay beyond the
+// With verifyRecords every consumed record n is compared with sample firstSampleNumber + n of the
+// pattern (modulo 2^64; below, "sample n" means that one) and counted (tRecordCounts): fresh
+// when it holds sample n; regenerated when it lay beyond the
 // published write position and held the slot's earlier record (the buffer's old contents);
 // missing when it held the slot's record of an earlier lap although the write position said it
 // was written (the stream skipped it), or lay beyond the write position in a slot never written;
@@ -108,6 +109,12 @@ public:
 
     // Samples consumed in the current run (published or not).
     u64 getConsumedSamples() const noexcept { return _consumed.load(std::memory_order_acquire); }
+    // In the device's own numbering (firstSampleNumber of the current run for the stream's
+    // sample 0, modulo 2^64): the next sample it will take.
+    u64 getNextSampleNumber() const noexcept
+    {
+        return _firstSampleNumber.load(std::memory_order_acquire) + getConsumedSamples();
+    }
     tRecordCounts getRecordCounts() const noexcept;
     // True while a run consumes.
     bool isRunning() const noexcept { return _running.load(std::memory_order_acquire); }
@@ -147,6 +154,7 @@ private:
     std::vector<u8> _expected;
 
     std::atomic<u64> _consumed{0};
+    std::atomic<u64> _firstSampleNumber{0}; // of the current run
     std::atomic<u64> _fresh{0};
     std::atomic<u64> _regenerated{0};
     std::atomic<u64> _missing{0};

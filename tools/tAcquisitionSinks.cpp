@@ -28,6 +28,16 @@ void tAcquisitionSinks::onOverwrite(u64 firstLost, u64 lost)
                  static_cast<unsigned long long>(firstLost));
 }
 
+void tAcquisitionSinks::onLossReport(u64 lost, u64 firstValid, u64 writePosition)
+{
+    std::fprintf(stderr,
+                 "%starn: overwritten read: %llu samples lost before sample %llu, the first still "
+                 "valid (write position %llu)\n",
+                 _progress != nullptr ? "\r\033[K" : "", static_cast<unsigned long long>(lost),
+                 static_cast<unsigned long long>(firstValid),
+                 static_cast<unsigned long long>(writePosition));
+}
+
 void tAcquisitionSinks::onProgress(u64 samples, u64 overwrites)
 {
     if (_progress != nullptr)

@@ -23,6 +23,7 @@ public:
 
     void onBlock(const tSampleBlock& block) override;
     void onOverwrite(u64 firstLost, u64 lost) override;
+    void onLossReport(u64 lost, u64 firstValid, u64 writePosition) override;
     void onProgress(u64 samples, u64 overwrites) override;
 
     // Ends the progress line, closes the file and writes the plot. False with why set when a

@@ -5,6 +5,7 @@
 #include "beck/classIdentity.h"
 #include "cairn/iPrimitiveSupervisor.h"
 #include "fell/tArrayWriter.h"
+#include "moss/statusEntryNames.h"
 #include "scar/invalidParameter.h"
 #include "tSimulatedDeviceCatalog.h"
 #include "tarn/client/supervisorAs.h"
@@ -80,6 +81,15 @@ void widenRaw(const u8* records, u32 count, u32 channelCount, u32 rawType, f64* 
             values[std::size_t{r} * channelCount + c] = value;
         }
     }
+}
+
+// A u64 entry of the status's description, 0 when it has none.
+u64 entryU64(const tStatus2& status, u32 number) noexcept
+{
+    const tStatusDescriptionEntry* entry = status.findEntry(number);
+    return entry != nullptr && entry->valueKind == tStatusDescriptionEntry::kValueU64
+               ? entry->u64Value
+               : 0;
 }
 
 } // namespace
@@ -434,6 +444,10 @@ bool tCommandLineAcquisition::_readAll(iListener& listener, const std::atomic<bo
             // What this read delivered may have been written over while it was copied: it is
             // dropped, and reading goes on from the newest samples.
             ++_overwrites;
+            const u64 lost = entryU64(readStatus, kEntryLostSamples);
+            _reportedLost += lost;
+            listener.onLossReport(lost, entryU64(readStatus, kEntryFirstValidSample),
+                                  entryU64(readStatus, kEntryLossWritePosition));
             reference = tReadLocation::kReadFromMostRecentSample;
             offset = -static_cast<i32>(std::min<u32>(count, _stream.bufferSizeInSamples / 2));
             listener.onProgress(delivered(), _overwrites);

@@ -38,6 +38,10 @@ public:
         // Samples were overwritten before they could be read: lost of them, from firstLost on,
         // are missing from what the listener gets.
         virtual void onOverwrite(u64 firstLost, u64 lost) = 0;
+        // A read reported an overwrite with the stream's exact figures: lost samples from the
+        // one it asked for were gone, firstValid was the oldest still in the buffer and
+        // writePosition the device's write position at the time.
+        virtual void onLossReport(u64 lost, u64 firstValid, u64 writePosition) = 0;
         virtual void onProgress(u64 samples, u64 overwrites) = 0;
     };
 
@@ -79,6 +83,8 @@ public:
     // The samples the run will deliver, 0 when it runs until stopped.
     u64 getTotal() const noexcept { return _total; }
     u64 getOverwrites() const noexcept { return _overwrites; }
+    // The samples the stream reported lost, summed over its overwrite reports.
+    u64 getReportedLost() const noexcept { return _reportedLost; }
     u32 getChannelCount() const noexcept { return _device.channelCount; }
 
 private:
@@ -96,4 +102,5 @@ private:
     u32 _readSize = 1;
     u32 _recordBytes = 0;
     u64 _overwrites = 0;
+    u64 _reportedLost = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -342,6 +343,36 @@ TEST_F(tAcquire, OverwritesLoseSamplesButNeverCorruptThem)
     }
     EXPECT_EQ(lines.size() - 1 + lost, 400000u) << run.out;
     EXPECT_EQ(overwrites == 0, lost == 0) << run.out;
+
+    // Each overwritten read is reported with the stream's figures as it happens: at least one
+    // sample lost, the first valid sample after the one asked for, and a write position no more
+    // than a buffer (4000) past the first valid sample, since everything younger is intact.
+    const std::string report = "tarn: overwritten read: ";
+    unsigned long long reports = 0;
+    unsigned long long reportedLost = 0;
+    for (std::size_t line = run.err.find(report); line != std::string::npos;
+         line = run.err.find(report, line + 1)) {
+        unsigned long long lostHere = 0;
+        unsigned long long firstValid = 0;
+        unsigned long long writePosition = 0;
+        ASSERT_EQ(std::sscanf(run.err.c_str() + line,
+                              "tarn: overwritten read: %llu samples lost before sample %llu, the "
+                              "first still valid (write position %llu)",
+                              &lostHere, &firstValid, &writePosition),
+                  3)
+            << run.err.substr(line, 120);
+        EXPECT_GE(lostHere, 1u);
+        EXPECT_GE(firstValid, lostHere);
+        EXPECT_LE(writePosition, firstValid + 4000);
+        EXPECT_GT(writePosition, firstValid);
+        ++reports;
+        reportedLost += lostHere;
+    }
+    EXPECT_EQ(reports, overwrites) << run.err;
+    // And summed up at the end.
+    const std::string total = "the stream reported " + std::to_string(reportedLost) +
+                              " samples overwritten before they were read\n";
+    EXPECT_EQ(run.out.find(total) != std::string::npos, overwrites > 0) << run.out;
 }
 
 } // namespace

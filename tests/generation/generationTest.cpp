@@ -2,6 +2,7 @@
 // paced run that the device checks record by record, and the ends a client learns of.
 #include "cairn/tTask.h"
 #include "fell/tArrayReader.h"
+#include "moss/statusEntryNames.h"
 #include "output/tBufferOutputStreamUserModeSupervisor.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
@@ -102,6 +103,7 @@ struct tGeneration
             task.getSupervisor(kDeviceID));
         pattern.configure(4, 4, nTARNSIM100::tSamplePattern::kPatternCounter, 0.5, 10.0,
                           device.sampleRate, 1);
+        origin = device.firstSampleNumber;
     }
     ~tGeneration()
     {
@@ -112,14 +114,14 @@ struct tGeneration
               tStatus2& status)
     {
         bytes.resize(std::size_t{count} * kRecordBytes);
-        pattern.fill(bytes.data(), first, count);
+        pattern.fill(bytes.data(), origin + first, count);
         nFELL100::tArrayReader<u8> source(bytes.data(), static_cast<u32>(bytes.size()));
         return out->writeSamples(0, count, reference, 0, timeoutMs, &source, status);
     }
     u32 writeAt(u64 first, u32 count, i32 offset, tStatus2& status)
     {
         bytes.resize(std::size_t{count} * kRecordBytes);
-        pattern.fill(bytes.data(), first, count);
+        pattern.fill(bytes.data(), origin + first, count);
         nFELL100::tArrayReader<u8> source(bytes.data(), static_cast<u32>(bytes.size()));
         return out->writeSamples(0, count, tWriteLocation::kWriteFromFirstSample, offset, 30000,
                                  &source, status);
@@ -142,6 +144,7 @@ struct tGeneration
     nTARN100::tBufferOutputStreamUserModeSupervisor* out = nullptr;
     nTARNSIM100::tSimulatedOutputDeviceSupervisor* sim = nullptr;
     nTARNSIM100::tSamplePattern pattern;
+    u64 origin = 0; // the device's number of the stream's sample 0 (records hold that numbering)
     std::vector<u8> bytes;
 };
 
@@ -256,7 +259,10 @@ private:
 // regeneration the device waits for the writer, so a late write can only be one that goes back
 // to samples already generated: it is refused whole and the run goes on intact. With
 // regeneration the device runs on over the old contents (up to its stall at 2500): the late
-// write is a warning and the device counts exactly the 1500 records it regenerated.
+// write is a warning and the device counts exactly the 1500 records it regenerated. Either late
+// write tells how many samples the device generated without its data (from the sample it was
+// placed at up to the first the device has not taken, which the device's record confirms) and
+// the write position at the time.
 TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
 {
     struct tCase
@@ -269,11 +275,21 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         u32 lateCount; // and how many samples it writes
         u64 fresh;     // the device's counts at the end
         u64 regenerated;
+        u64 stale;   // reported with the late write: generated without its data
+        u64 onTime;  // the first sample the device had not taken
+        u64 written; // the write position at the time
+        u64 origin;  // the device's number of the stream's sample 0
     };
     const tCase cases[] = {
-        {"goes back behind the device", 0, true, 3000, -200289, 0, 3000, 0},
-        {"slow writer, the device waits", 0, false, 3000, 0, 500, 3000, 0},
-        {"slow writer, the device regenerates", 1, false, 2500, 50411, 500, 1000, 1500},
+        {"goes back behind the device", 0, true, 3000, -200289, 0, 3000, 0, 900, 1000, 1000, 0},
+        {"slow writer, the device waits", 0, false, 3000, 0, 500, 3000, 0, 0, 0, 0, 0},
+        {"slow writer, the device regenerates", 1, false, 2500, 50411, 500, 1000, 1500, 1500, 2500,
+         1500, 0},
+        // The same with the device's sample numbers wrapping between the write and the device.
+        {"goes back across the wrap", 0, true, 3000, -200289, 0, 3000, 0, 900, 1000, 1000,
+         ~u64{0} - 499},
+        {"regenerates across the wrap", 1, false, 2500, 50411, 500, 1000, 1500, 1500, 2500, 1500,
+         ~u64{0} - 1999},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +297,7 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         stream.allowRegeneration = c.allowRegeneration;
         auto device = makeDevice(50'000.0);
         device.stallAtSample = c.stallAt;
+        device.firstSampleNumber = c.origin;
         tGeneration g(stream, device);
         ASSERT_EQ(g.buildStatus.getCode(), 0) << g.buildStatus.toString();
         tStatus2 status;
@@ -296,7 +313,7 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         } else {
             // 500 records whose bytes come only once the device has taken 1000 (or 2500).
             g.bytes.resize(std::size_t{500} * kRecordBytes);
-            g.pattern.fill(g.bytes.data(), next, 500);
+            g.pattern.fill(g.bytes.data(), g.origin + next, 500);
             tLateSource source(g, g.bytes, c.allowRegeneration != 0 ? c.stallAt : 1000);
             EXPECT_EQ(g.out->writeSamples(0, 500, tWriteLocation::kWriteFromCurrentWritePosition, 0,
                                           30000, &source, late),
@@ -305,6 +322,22 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
             next += c.lateCount;
         }
         EXPECT_EQ(late.getCode(), c.lateCode) << late.toString();
+        const auto entry = [&late](u32 number) {
+            const tStatusDescriptionEntry* found = late.findEntry(number);
+            return found != nullptr && found->valueKind == tStatusDescriptionEntry::kValueU64
+                       ? found->u64Value
+                       : 0;
+        };
+        EXPECT_EQ(entry(kEntryStaleSamples), c.stale);
+        EXPECT_EQ(entry(kEntryOnTimeSample), c.onTime);
+        EXPECT_EQ(entry(kEntryLossWritePosition), c.written);
+        if (c.lateCode != 0) {
+            // The device's own record at the time: it had taken up to the on-time sample.
+            const u64 placedAt = c.goBack ? 100 : 1000;
+            EXPECT_EQ(g.sim->getConsumedSamples(), c.onTime);
+            EXPECT_EQ(g.sim->getNextSampleNumber(), c.origin + c.onTime);
+            EXPECT_EQ(g.sim->getNextSampleNumber() - (c.origin + placedAt), c.stale);
+        }
         if (c.allowRegeneration == 0) {
             // The writer goes on from where it was; the device takes every record as written.
             while (next < c.stallAt) {
@@ -321,6 +354,9 @@ TEST(Generation, UnderflowAndRegenerationAreCountedByTheDevice)
         EXPECT_EQ(counts.consumed, c.stallAt);
         EXPECT_EQ(counts.fresh, c.fresh);
         EXPECT_EQ(counts.regenerated, c.regenerated);
+        if (c.allowRegeneration != 0) {
+            EXPECT_EQ(counts.regenerated, c.stale);
+        }
         EXPECT_EQ(counts.missing, 0u);
         EXPECT_EQ(counts.corrupted, 0u);
     }

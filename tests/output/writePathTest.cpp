@@ -176,7 +176,8 @@ TEST(OutputWriteBeforeStartOnly, RefusedWhileRunning)
 // Buffer of 1000, 500 written, 400 taken: a write back at a sample already taken is refused
 // whole without regeneration (nothing copied, the write position stays at 500, the samples
 // written ahead stay visible to the dispatcher); with regeneration it is placed one buffer on.
-// A write that starts at the read position is in time.
+// A write that starts at the read position is in time. A refused one tells how many samples the
+// dispatcher generated from the requested one on, and that data is on time again from 400.
 TEST(OutputWriteUnderflow, WritingBehindTheDispatcher)
 {
     struct tCase
@@ -187,9 +188,11 @@ TEST(OutputWriteUnderflow, WritingBehindTheDispatcher)
         u64 writtenTo; // the write position afterwards, in samples
         u64 placedAt;  // where the samples went (when count is not 0)
         i32 code;
+        u64 stale; // generated already, from the requested sample on
     };
-    for (const tCase& c : {tCase{0, 100, 0, 500, 0, -200289}, tCase{0, 399, 0, 500, 0, -200289},
-                           tCase{0, 400, 10, 410, 400, 0}, tCase{1, 100, 10, 1110, 1100, 0}}) {
+    for (const tCase& c :
+         {tCase{0, 100, 0, 500, 0, -200289, 300}, tCase{0, 399, 0, 500, 0, -200289, 1},
+          tCase{0, 400, 10, 410, 400, 0, 0}, tCase{1, 100, 10, 1110, 1100, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.allowRegeneration << " at " << c.offset);
         tOutputHarness h;
         auto settings = tOutputHarness::makeSettings(1000);
@@ -203,6 +206,9 @@ TEST(OutputWriteUnderflow, WritingBehindTheDispatcher)
         EXPECT_EQ(w.count, c.count);
         EXPECT_EQ(w.status.getCode(), c.code) << w.status.toString();
         EXPECT_EQ(h.dispatcher.written(), c.writtenTo * kS);
+        EXPECT_EQ(entryValue(w.status, kEntryStaleSamples), c.stale);
+        EXPECT_EQ(entryValue(w.status, kEntryOnTimeSample), c.code != 0 ? 400 : 0);
+        EXPECT_EQ(entryValue(w.status, kEntryLossWritePosition), c.code != 0 ? 500 : 0);
         if (c.count != 0) {
             EXPECT_TRUE(h.holds(c.placedAt, 7000));
         } else {
@@ -244,7 +250,9 @@ private:
 };
 
 // With regeneration the dispatcher may run past the written data: a warning, and the samples
-// are written. (Without regeneration it is held back by the write position and cannot.)
+// are written. (Without regeneration it is held back by the write position and cannot.) The
+// warning tells that the 50 samples from 100 were generated from the old contents, and that data
+// is on time again from 150.
 TEST(OutputWriteUnderflow, RegeneratingDispatcherOvertakingTheWriterIsAWarning)
 {
     {
@@ -263,6 +271,10 @@ TEST(OutputWriteUnderflow, RegeneratingDispatcherOvertakingTheWriterIsAWarning)
                                         1000, &source, status),
                   100u);
         EXPECT_EQ(status.getCode(), code) << status.toString();
+        EXPECT_EQ(entryValue(status, kEntryStaleSamples), 50);
+        EXPECT_EQ(entryValue(status, kEntryOnTimeSample), 150);
+        EXPECT_EQ(entryValue(status, kEntryLossWritePosition), 200);
+        EXPECT_EQ(entryValue(status, kEntryWriteReference), 10430);
     }
 }
 

@@ -139,6 +139,9 @@ void acquire(const tAcquisitionOptions& options, tCommandContext& context)
             std::printf("%llu overwrites, %llu samples lost\n",
                         static_cast<unsigned long long>(acquisition.getOverwrites()),
                         static_cast<unsigned long long>(sinks.getLost()));
+        if (acquisition.getReportedLost() > 0)
+            std::printf("the stream reported %llu samples overwritten before they were read\n",
+                        static_cast<unsigned long long>(acquisition.getReportedLost()));
     }
     if (!read)
         context.fail("acquire: " + what, status.getCode());

@@ -58,7 +58,11 @@ public:
     // records existed; kStatusReadBeforeFirstSample (-200277) for a location before sample 0;
     // kStatusReadOverwritten (-200279) when the writer overwrote records before they were read
     // (possible only when the settings let it overwrite unread data); the writer's own error
-    // status when it failed.
+    // status when it failed. Beside the location, an overwritten read's status carries the
+    // samples lost (kEntryLostSamples: from the first sample asked for up to the oldest still in
+    // the buffer), that oldest one (kEntryFirstValidSample, where a reader picks up again) and
+    // the writer's position at the time (kEntryLossWritePosition), all three from one look at
+    // the writer's record.
     //
     // attributes (may be null; not kept) receive T0, the absolute time of the first record
     // delivered, and DT, the sample period, whatever the read reports. T0 comes from the wall

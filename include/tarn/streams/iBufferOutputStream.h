@@ -36,7 +36,11 @@ public:
     // kStatusWriteUnderflow (-200289) when the device has already generated past the location:
     // without regeneration a write that starts before what the device has taken writes nothing
     // and moves nothing, and records copied while the device overtook the write still count;
-    // with regeneration the warning kStatusReaderAhead (50411) instead, the records placed;
+    // with regeneration the warning kStatusReaderAhead (50411) instead, the records placed.
+    // Either carries, beside the location, the samples the device generated without this
+    // write's data (kEntryStaleSamples: from where the write was placed up to the first sample
+    // the device has not taken), that first sample (kEntryOnTimeSample, from which written data
+    // is on time again) and the write position at the time (kEntryLossWritePosition);
     // kStatusWriteGenerationFinished (-200288) when generation ended first;
     // kStatusWriteOnlyBeforeStart (-200295) for a write after the start to a stream that takes
     // data only before it; kStatusInvalidParameter (-50001) for a null source, a reference other

@@ -28,7 +28,12 @@
     X(kEntryField, 6421, "field")                                                                  \
     X(kEntryRuntimePrimitiveID, 6422, "runtime primitive ID")                                      \
     X(kEntryLibrary, 6423, "library")                                                              \
-    X(kEntryMissingPrimitiveID, 6424, "missing primitive ID")
+    X(kEntryMissingPrimitiveID, 6424, "missing primitive ID")                                      \
+    X(kEntryLostSamples, 6430, "samples lost")                                                     \
+    X(kEntryFirstValidSample, 6431, "first valid sample")                                          \
+    X(kEntryLossWritePosition, 6432, "write position at the time")                                 \
+    X(kEntryStaleSamples, 6433, "samples generated from stale data")                               \
+    X(kEntryOnTimeSample, 6434, "on time again from sample")
 
 // X(kEntryName, value, "name of the value")
 #define TARN_STATUS_ENTRY_VALUE_LIST(X)                                                            \

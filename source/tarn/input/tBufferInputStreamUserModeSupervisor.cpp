@@ -476,8 +476,10 @@ u32 tBufferInputStreamUserModeSupervisor::_readSamples(u32 count,
         return 0;
     }
     tReadOutcome outcome;
-    if (_seekReadStart(location, outcome, status))
+    if (_seekReadStart(location, outcome, status)) {
+        outcome.startSample = _resources.accessor()->getOwnPosition() / _sampleBytes;
         _transferSamples(count, *destination, outcome, status);
+    }
     _resources.stopTimer(status);
     _reportRead(outcome, location, reference, offset, status);
 
@@ -627,7 +629,32 @@ void tBufferInputStreamUserModeSupervisor::_reportRead(const tReadOutcome& outco
     // Under the merge rule an error of the end above stays: a failed writer's status wins over
     // samples that were overwritten on the way.
     if (outcome.overwritten)
-        _raiseRead(status, kStatusReadOverwritten, reference, offset, nullptr, __LINE__);
+        _raiseOverwritten(status, reference, offset, outcome.startSample);
+}
+
+void tBufferInputStreamUserModeSupervisor::_raiseOverwritten(tStatus2& status,
+                                                             tReadLocation::tReference reference,
+                                                             i32 offset,
+                                                             u64 requestedSample) const noexcept
+{
+    // One look at the writer's record gives all three figures, so that they agree with each
+    // other: the writer may be writing up to its reserved end, and everything less than a buffer
+    // before that is still intact. The buffer holds whole records, so the oldest intact byte
+    // begins a record.
+    const ::nBRAE100::tBufferPositionValues writer = _writePosition->readRecord();
+    const u64 oldestByte =
+        writer.reservedEnd > _bufferBytes ? writer.reservedEnd - _bufferBytes : 0;
+    const u64 firstValid = (oldestByte + _sampleBytes - 1) / _sampleBytes;
+    const u64 lost = firstValid > requestedSample ? firstValid - requestedSample : 0;
+    const u64 writePosition = writer.position / _sampleBytes;
+    tGenericStatusDescription description;
+    description.setAttributeAndCorrespondingValue(
+        kEntryReadReference, kReferenceValueBase + static_cast<u32>(reference));
+    description.setAttributeAndCorrespondingValue(kEntryReadOffset, offset);
+    description.set(kEntryLostSamples, lost);
+    description.set(kEntryFirstValidSample, firstValid);
+    description.set(kEntryLossWritePosition, writePosition);
+    raiseStatus(status, kStatusReadOverwritten, __FILE__, __LINE__, &description);
 }
 
 void tBufferInputStreamUserModeSupervisor::_stampRead(u32 samples,

@@ -145,8 +145,9 @@ private:
         // Some samples were overwritten before they were read; reported unless the end is an
         // error of its own.
         bool overwritten = false;
-        tStatus2 writer; // the writer's own status once it has finished or failed
-        u64 bytes = 0;   // delivered
+        tStatus2 writer;     // the writer's own status once it has finished or failed
+        u64 bytes = 0;       // delivered
+        u64 startSample = 0; // where the transfer began: the first sample asked for
     };
 
     // The operations themselves, run inside the synchronizer.
@@ -175,6 +176,10 @@ private:
     void _takeStartTime() noexcept;
     void _raiseRead(tStatus2& status, i32 code, tReadLocation::tReference reference, i32 offset,
                     const u64* sampleNumber, i32 line) const noexcept;
+    // -200279 with, beside the location, what was lost: the samples from the first one asked
+    // for up to the oldest still in the buffer, that oldest one, and the write position.
+    void _raiseOverwritten(tStatus2& status, tReadLocation::tReference reference, i32 offset,
+                           u64 requestedSample) const noexcept;
     void _freeResources() noexcept;
     void _deleteBufferUpdater() noexcept;
     void _forward(u32 code, ::nGILL100::iControlParameterBlock* in, tStatus2& status) noexcept;

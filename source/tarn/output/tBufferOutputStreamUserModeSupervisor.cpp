@@ -425,15 +425,15 @@ bool tBufferOutputStreamUserModeSupervisor::_translate(tWriteLocation::tReferenc
     return true;
 }
 
-bool tBufferOutputStreamUserModeSupervisor::_isBehindDispatcher(
-    const tLocation& location) const noexcept
+bool tBufferOutputStreamUserModeSupervisor::_isBehindDispatcher(const tLocation& location,
+                                                                u64& target) const noexcept
 {
     if (_allowRegeneration != 0)
         return false; // the reference moves on by whole buffers instead
     tStatus2 local;
     tBufferAccessor::tPartnerView partner;
-    const u64 target = _resources.accessor()->getReferencePosition(
-        location.anchor, location.byteOffset, 0, &partner, local);
+    target = _resources.accessor()->getReferencePosition(location.anchor, location.byteOffset, 0,
+                                                         &partner, local);
     if (local.getCode() != 0 || partner.statusCode != 0)
         return false; // the seek reports it (before sample 0, a dispatcher that stopped)
     // The partner is seen one buffer on; what it may be taking ends at its reserved end.
@@ -469,6 +469,29 @@ void tBufferOutputStreamUserModeSupervisor::_raiseWrite(tStatus2& status, i32 co
     if (bufferSamples != nullptr)
         description.setAttributeAndCorrespondingValue(kEntryBufferSamples, *bufferSamples);
     raiseStatus(status, code, __FILE__, line, &description);
+}
+
+void tBufferOutputStreamUserModeSupervisor::_raiseUnderflow(tStatus2& status, i32 code,
+                                                            tWriteLocation::tReference reference,
+                                                            i32 offset,
+                                                            u64 requestedSample) const noexcept
+{
+    // One look at the dispatcher's record: what it may be taking ends at its reserved end, so
+    // the first sample it has not generated yet begins there (rounded up to a whole record).
+    const ::nBRAE100::tBufferPositionValues dispatcher = _readPosition->readRecord();
+    const u64 onTime = (dispatcher.reservedEnd + _sampleBytes - 1) / _sampleBytes;
+    const u64 stale = onTime > requestedSample ? onTime - requestedSample : 0;
+    const u64 written = _resources.accessor()->getOwnPosition() / _sampleBytes;
+    tGenericStatusDescription description;
+    description.setAttributeAndCorrespondingValue(
+        kEntryWriteReference, reference == tWriteLocation::kWriteFromCurrentWritePosition
+                                  ? kReferenceValueCurrent
+                                  : kReferenceValueFirst);
+    description.setAttributeAndCorrespondingValue(kEntryWriteOffset, offset);
+    description.set(kEntryStaleSamples, stale);
+    description.set(kEntryOnTimeSample, onTime);
+    description.set(kEntryLossWritePosition, written);
+    raiseStatus(status, code, __FILE__, __LINE__, &description);
 }
 
 u32 tBufferOutputStreamUserModeSupervisor::writeSamples(u32 /*writerID*/, u32 count,
@@ -516,12 +539,14 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
         return 0;
     }
 
-    if (_isBehindDispatcher(location)) {
+    u64 behindTarget = 0;
+    if (_isBehindDispatcher(location, behindTarget)) {
         // Samples the dispatcher has already taken can no longer be generated, and going back
         // there would pull the published write position below the read position, hiding every
         // sample written since from the dispatcher. The write is refused whole: nothing is
         // copied and no position moves.
-        _raiseWrite(status, kStatusWriteUnderflow, reference, offset, nullptr, nullptr, __LINE__);
+        _raiseUnderflow(status, kStatusWriteUnderflow, reference, offset,
+                        behindTarget / _sampleBytes);
         return 0;
     }
 
@@ -548,11 +573,14 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
     tStatus2 seekStatus;
     bool reached = false;
     _resources.accessor()->seekTo(location.anchor, location.byteOffset, seekStatus, &reached);
+    u64 startSample = 0;
+    bool overtaken = false;
     if (_classify(seekStatus, status)) {
+        startSample = _resources.accessor()->getOwnPosition() / _sampleBytes;
         if (!reached)
             end = kEndNoRoom; // the dispatcher did not make room up to the start in time
         else
-            bytes = _transfer(count, *source, end, stopped, status);
+            bytes = _transfer(count, *source, end, stopped, overtaken, status);
     } else {
         switch (seekStatus.getCode()) {
         case kStatusNoDataYet:
@@ -599,9 +627,11 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
                     __LINE__);
         break;
     case kEndUnderflow:
-        _raiseWrite(status, kStatusWriteUnderflow, reference, offset, nullptr, nullptr, __LINE__);
+        _raiseUnderflow(status, kStatusWriteUnderflow, reference, offset, startSample);
         break;
     }
+    if (overtaken)
+        _raiseUnderflow(status, kStatusReaderAhead, reference, offset, startSample);
     const u64 samples = bytes / _sampleBytes;
     // Only a write that put a sample into the buffer counts as data for the start.
     if (samples > 0)
@@ -611,7 +641,7 @@ u32 tBufferOutputStreamUserModeSupervisor::_writeSamples(u32 count,
 
 u64 tBufferOutputStreamUserModeSupervisor::_transfer(u32 count, ::nFELL100::iReadable<u8>& source,
                                                      tWriteEnd& end, tStatus2& stopped,
-                                                     tStatus2& status) noexcept
+                                                     bool& overtaken, tStatus2& status) noexcept
 {
     // In pieces of at most 32 bits of bytes, each a whole number of samples.
     const u64 requested = u64{count} * _sampleBytes;
@@ -623,6 +653,11 @@ u64 tBufferOutputStreamUserModeSupervisor::_transfer(u32 count, ::nFELL100::iRea
         tStatus2 local;
         const u32 done = _resources.accessor()->writeBytes(source, piece, local);
         moved += done;
+        if (local.getCode() == kStatusReaderAhead && _allowRegeneration != 0) {
+            // Only a warning: the write goes on, and is described once it is done.
+            overtaken = true;
+            local.clear();
+        }
         if (!_classify(local, status)) {
             switch (local.getCode()) {
             case kStatusNoDataYet:

@@ -165,17 +165,26 @@ private:
     // fit in 32 signed bits.
     bool _translate(tWriteLocation::tReference reference, i32 offset, tLocation& location,
                     tStatus2& status) const noexcept;
-    // Without regeneration: the location lies before what the dispatcher has already taken.
-    bool _isBehindDispatcher(const tLocation& location) const noexcept;
+    // Without regeneration: the location lies before what the dispatcher has already taken;
+    // target is then the location's byte position.
+    bool _isBehindDispatcher(const tLocation& location, u64& target) const noexcept;
     // The special outcomes of the accessor are returned without being merged; every other one
     // is merged. true when the write may go on.
     bool _classify(const tStatus2& local, tStatus2& status) const noexcept;
     // Moves count samples from source, in pieces that fit 32 bits; returns the bytes moved.
+    // With regeneration, overtaken tells that the dispatcher got ahead of the samples while they
+    // were copied (the warning is left to the caller, which describes it).
     u64 _transfer(u32 count, ::nFELL100::iReadable<u8>& source, tWriteEnd& end, tStatus2& stopped,
-                  tStatus2& status) noexcept;
+                  bool& overtaken, tStatus2& status) noexcept;
     void _raiseWrite(tStatus2& status, i32 code, tWriteLocation::tReference reference, i32 offset,
                      const u64* writePositionSample, const u32* bufferSamples,
                      i32 line) const noexcept;
+    // An underflow with, beside the location, what the dispatcher generated without this write's
+    // data: the samples from requestedSample up to the first one it has not taken yet, that
+    // first one (from which written data is on time again), and the write position.
+    // code is -200289, or the warning 50411 of a dispatcher that regenerated old samples.
+    void _raiseUnderflow(tStatus2& status, i32 code, tWriteLocation::tReference reference,
+                         i32 offset, u64 requestedSample) const noexcept;
     tBufferDescriptionBlock _describeBuffer(const tSyncHandle& lockHandle) const noexcept;
     void _freeResources() noexcept;
     void _deleteBufferUpdater() noexcept;
