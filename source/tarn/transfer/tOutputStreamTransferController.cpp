@@ -121,22 +121,8 @@ void tOutputStreamTransferController::setStreams(const std::vector<iOutputStream
     if (status.isFatal())
         return;
     clearStreams();
-    if (streams.size() != sampleSizes.size()) {
-        TARN_RAISE_INVALID(status, kClassName, "sampleSizeVtr");
+    if (!_copyStreams(streams, sampleSizes, _streams, kClassName, status))
         return;
-    }
-    for (const iOutputStream* stream : streams) {
-        if (stream == nullptr) {
-            TARN_RAISE_INVALID(status, kClassName, "streams");
-            return;
-        }
-    }
-    try {
-        _streams = streams;
-    } catch (const std::bad_alloc&) {
-        TARN_RAISE(status, kStatusOutOfMemory);
-        return;
-    }
     _setSampleSizes(sampleSizes, status);
     if (status.isFatal()) {
         clearStreams();

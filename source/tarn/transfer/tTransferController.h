@@ -4,13 +4,16 @@
 
 #include "beck/classIdentity.h"
 #include "cairn/iRuntimeFacade.h"
+#include "frame/raiseStatus.h"
 #include "moss/tStatus2.h"
 #include "streams/tTimeoutTimer.h"
 #include "tarn/export.h"
+#include "tarn/frame/tStatusCode.h"
 #include "tarn/scaling/iScalingStrategy.h"
 #include "tarn/streams/iTransferController.h"
 #include "wold/base/types.h"
 
+#include <new>
 #include <vector>
 
 namespace nTARN100 {
@@ -83,6 +86,33 @@ protected:
     // -50001 when that is more than 0xFFFFFFFF bytes, the allocator's code when it fails (the
     // buffer is then gone and every record pointer null).
     void _prepareRecordBuffer(u32 count, tStatus2& status) noexcept;
+
+    // Copies a stream list that has one sample size per stream and no null entry into copy;
+    // false, with -50001 naming the field of className at fault or -50352 without memory, when
+    // it cannot. The generic controllers over either direction take their streams through it.
+    template <typename tStream>
+    static bool _copyStreams(const std::vector<tStream*>& streams,
+                             const std::vector<u32>& sampleSizes, std::vector<tStream*>& copy,
+                             const char* className, tStatus2& status) noexcept
+    {
+        if (streams.size() != sampleSizes.size()) {
+            TARN_RAISE_INVALID(status, className, "sampleSizeVtr");
+            return false;
+        }
+        for (const tStream* stream : streams) {
+            if (stream == nullptr) {
+                TARN_RAISE_INVALID(status, className, "streams");
+                return false;
+            }
+        }
+        try {
+            copy = streams;
+        } catch (const std::bad_alloc&) {
+            TARN_RAISE(status, kStatusOutOfMemory);
+            return false;
+        }
+        return true;
+    }
 
     // Arms and starts the shared timer for two or more streams and a finite time-out.
     void _beginTransfer(tStatus2& status) noexcept;
