@@ -153,31 +153,11 @@ void tBufferInputStreamTransferController::setStreams(
     if (status.isFatal())
         return;
     clearStreams();
-    if (streams.size() != sampleSizes.size()) {
-        TARN_RAISE_INVALID(status, kClassName, "sampleSizeVtr");
+    if (!_copyStreams(streams, sampleSizes, _streams, kClassName, status))
         return;
-    }
-    for (std::size_t i = 0; i < streams.size(); ++i) {
-        if (streams[i] == nullptr) {
-            TARN_RAISE_INVALID(status, kClassName, "streams");
-            return;
-        }
-        tStatus2 local;
-        if (sampleSizes[i] == 0 || sampleSizes[i] != streams[i]->getSampleSizeInBytes(local)) {
-            TARN_RAISE_INVALID(status, kClassName, "sampleSizeVtr");
-            return;
-        }
-    }
     _adapter.reserve(status);
-    if (status.isFatal())
-        return;
-    try {
-        _streams = streams;
-    } catch (const std::bad_alloc&) {
-        TARN_RAISE(status, kStatusOutOfMemory);
-        return;
-    }
-    _setSampleSizes(sampleSizes, status);
+    if (!status.isFatal())
+        _setSampleSizes(sampleSizes, status);
     if (status.isFatal())
         clearStreams();
 }

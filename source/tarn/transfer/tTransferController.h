@@ -87,9 +87,10 @@ protected:
     // buffer is then gone and every record pointer null).
     void _prepareRecordBuffer(u32 count, tStatus2& status) noexcept;
 
-    // Copies a stream list that has one sample size per stream and no null entry into copy;
-    // false, with -50001 naming the field of className at fault or -50352 without memory, when
-    // it cannot. The generic controllers over either direction take their streams through it.
+    // Copies a stream list that has one sample size per stream and no null entry (and, for
+    // buffered streams, sizes equal to the streams' record sizes) into copy; false, with -50001
+    // naming the field of className at fault or -50352 without memory, when it cannot. Every
+    // controller takes its streams through it.
     template <typename tStream>
     static bool _copyStreams(const std::vector<tStream*>& streams,
                              const std::vector<u32>& sampleSizes, std::vector<tStream*>& copy,
@@ -99,10 +100,22 @@ protected:
             TARN_RAISE_INVALID(status, className, "sampleSizeVtr");
             return false;
         }
-        for (const tStream* stream : streams) {
-            if (stream == nullptr) {
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (streams[i] == nullptr) {
                 TARN_RAISE_INVALID(status, className, "streams");
                 return false;
+            }
+            // A buffered stream knows its record size: the sizes given must be exactly those,
+            // since they are the strides the records are handed on with.
+            if constexpr (requires(tStream * stream, tStatus2 & local) {
+                              stream->getSampleSizeInBytes(local);
+                          }) {
+                tStatus2 local;
+                if (sampleSizes[i] == 0 ||
+                    sampleSizes[i] != streams[i]->getSampleSizeInBytes(local)) {
+                    TARN_RAISE_INVALID(status, className, "sampleSizeVtr");
+                    return false;
+                }
             }
         }
         try {
