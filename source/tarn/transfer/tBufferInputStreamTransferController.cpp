@@ -36,16 +36,8 @@ u32 tBufferInputStreamTransferController::readScaledSamples(u32 count, iScalingS
                                                             iStreamAttributes* attributes,
                                                             tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(strategy, "strategy", _streams.empty(), kClassName, status))
         return 0;
-    if (strategy == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "strategy");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     _adapter.prepare(strategy, count, getSampleSizes()[0]);
     return _transfer(count, _adapter, attributes, status);
 }
@@ -54,16 +46,8 @@ u32 tBufferInputStreamTransferController::readRawSamples(u32 count, u8* destinat
                                                          iStreamAttributes* attributes,
                                                          tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(destination, "destination", _streams.empty(), kClassName, status))
         return 0;
-    if (destination == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "destination");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     // In 64 bits: a 32-bit product would silently end a large read early.
     const u64 room = u64{count} * getSampleSizes()[0];
     if (room > 0xFFFFFFFFu) {

@@ -32,16 +32,8 @@ u32 tBufferOutputStreamTransferController::_transfer(u32 count, ::nFELL100::iRea
 u32 tBufferOutputStreamTransferController::writeScaledSamples(u32 count, iScalingStrategy* strategy,
                                                               tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(strategy, "strategy", _streams.empty(), kClassName, status))
         return 0;
-    if (strategy == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "strategy");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     _adapter.prepare(strategy, count, getSampleSizes()[0]);
     return _transfer(count, _adapter, status);
 }
@@ -49,16 +41,8 @@ u32 tBufferOutputStreamTransferController::writeScaledSamples(u32 count, iScalin
 u32 tBufferOutputStreamTransferController::writeRawSamples(u32 count, const u8* source,
                                                            tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(source, "source", _streams.empty(), kClassName, status))
         return 0;
-    if (source == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "source");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     const u64 room = u64{count} * getSampleSizes()[0];
     if (room > 0xFFFFFFFFu) {
         TARN_RAISE_INVALID(status, kClassName, "count");

@@ -42,33 +42,21 @@ u32 tInputStreamTransferController::_readStreams(u32 count, const tDestination& 
                                                  iStreamAttributes* attributes,
                                                  tStatus2& status) noexcept
 {
-    u32 smallest = count;
-    for (u32 i = 0; i < _streams.size() && status.isNotFatal(); ++i) {
-        u8* mask = masks ? _buildMask(i, *strategy, status) : nullptr;
-        if (status.isFatal())
-            return 0;
-        const u32 delivered = _streams[i]->readSamples(smallest, _streamTimeoutMs(), destination(i),
-                                                       mask, attributes, status);
-        const u32 kept = _clampResult(delivered, smallest, status);
-        smallest = kept < smallest ? kept : smallest;
-    }
-    return smallest;
+    return _eachStream(
+        _streams.size(), count, masks, strategy,
+        [&](u32 i, u32 asked, u8* mask) {
+            return _streams[i]->readSamples(asked, _streamTimeoutMs(), destination(i), mask,
+                                            attributes, status);
+        },
+        status);
 }
 
 u32 tInputStreamTransferController::readScaledSamples(u32 count, iScalingStrategy* strategy,
                                                       iStreamAttributes* attributes,
                                                       tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(strategy, "strategy", _streams.empty(), kClassName, status))
         return 0;
-    if (strategy == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "strategy");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     _beginTransfer(status);
     _prepareRecordBuffer(count, status);
     u32 delivered = 0;
@@ -88,16 +76,8 @@ u32 tInputStreamTransferController::readRawSamples(u32 count, u8* destination,
                                                    iStreamAttributes* attributes,
                                                    tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(destination, "destination", _streams.empty(), kClassName, status))
         return 0;
-    if (destination == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "destination");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     // Stream i at the sum of the earlier streams' sampleSize × count, in the address width.
     const std::vector<u32>& sizes = getSampleSizes();
     _beginTransfer(status);

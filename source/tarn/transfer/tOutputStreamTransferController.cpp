@@ -41,32 +41,19 @@ u32 tOutputStreamTransferController::_writeStreams(u32 count, const tSource& sou
                                                    iScalingStrategy* strategy,
                                                    tStatus2& status) noexcept
 {
-    u32 smallest = count;
-    for (u32 i = 0; i < _streams.size() && status.isNotFatal(); ++i) {
-        u8* mask = masks ? _buildMask(i, *strategy, status) : nullptr;
-        if (status.isFatal())
-            return 0;
-        const u32 accepted =
-            _streams[i]->writeSamples(smallest, _streamTimeoutMs(), source(i), mask, status);
-        const u32 kept = _clampResult(accepted, smallest, status);
-        smallest = kept < smallest ? kept : smallest;
-    }
-    return smallest;
+    return _eachStream(
+        _streams.size(), count, masks, strategy,
+        [&](u32 i, u32 asked, u8* mask) {
+            return _streams[i]->writeSamples(asked, _streamTimeoutMs(), source(i), mask, status);
+        },
+        status);
 }
 
 u32 tOutputStreamTransferController::writeScaledSamples(u32 count, iScalingStrategy* strategy,
                                                         tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(strategy, "strategy", _streams.empty(), kClassName, status))
         return 0;
-    if (strategy == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "strategy");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     _beginTransfer(status);
     _prepareRecordBuffer(count, status);
     u32 written = 0;
@@ -87,16 +74,8 @@ u32 tOutputStreamTransferController::writeScaledSamples(u32 count, iScalingStrat
 u32 tOutputStreamTransferController::writeRawSamples(u32 count, const u8* source,
                                                      tStatus2& status) noexcept
 {
-    if (status.isFatal())
+    if (_refusesTransfer(source, "source", _streams.empty(), kClassName, status))
         return 0;
-    if (source == nullptr) {
-        TARN_RAISE_INVALID(status, kClassName, "source");
-        return 0;
-    }
-    if (_streams.empty()) {
-        TARN_RAISE_INVALID(status, kClassName, "streams");
-        return 0;
-    }
     const std::vector<u32>& sizes = getSampleSizes();
     _beginTransfer(status);
     std::size_t offset = 0;

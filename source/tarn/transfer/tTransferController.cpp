@@ -200,6 +200,22 @@ void tTransferController::_endTransfer(tStatus2& status) noexcept
         TARN_RAISE(status, code);
 }
 
+bool tTransferController::_refusesTransfer(const void* target, const char* field, bool noStreams,
+                                           const char* className, tStatus2& status) noexcept
+{
+    if (status.isFatal())
+        return true;
+    if (target == nullptr) {
+        TARN_RAISE_INVALID(status, className, field);
+        return true;
+    }
+    if (noStreams) {
+        TARN_RAISE_INVALID(status, className, "streams");
+        return true;
+    }
+    return false;
+}
+
 u32 tTransferController::_clampResult(u32 delivered, u32 asked, tStatus2& status) noexcept
 {
     if (delivered <= asked)

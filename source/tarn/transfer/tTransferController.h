@@ -127,6 +127,31 @@ protected:
         return true;
     }
 
+    // The entry check of every transfer: true (the transfer does nothing and returns 0) when the
+    // status holds an error, and with -50001 naming field (or "streams") of className when target
+    // is null or the controller has no streams.
+    static bool _refusesTransfer(const void* target, const char* field, bool noStreams,
+                                 const char* className, tStatus2& status) noexcept;
+
+    // Calls call(i, asked, mask) for each of the streamCount streams i in order while the status
+    // holds no error, each asked for the smallest count an earlier stream gave (count at first)
+    // and, with masks, given its mask rebuilt by the strategy (else null); a result above the
+    // request is clamped. Returns the smallest count, 0 when a mask could not be built.
+    template <typename tCall>
+    u32 _eachStream(std::size_t streamCount, u32 count, bool masks, iScalingStrategy* strategy,
+                    const tCall& call, tStatus2& status) noexcept
+    {
+        u32 smallest = count;
+        for (u32 i = 0; i < streamCount && status.isNotFatal(); ++i) {
+            u8* mask = masks ? _buildMask(i, *strategy, status) : nullptr;
+            if (status.isFatal())
+                return 0;
+            const u32 kept = _clampResult(call(i, smallest, mask), smallest, status);
+            smallest = kept < smallest ? kept : smallest;
+        }
+        return smallest;
+    }
+
     // Arms and starts the shared timer for two or more streams and a finite time-out.
     void _beginTransfer(tStatus2& status) noexcept;
     // The time-out of the next stream call: what is left of the shared timer, else timeoutMs.
