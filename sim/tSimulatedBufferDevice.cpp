@@ -3,6 +3,7 @@
 
 #include "sim/simStatus.h"
 #include "sim/waitInSlices.h"
+#include "wold/time/tTimerTimeWasterSleep.h"
 
 namespace nTARNSIM100 {
 
@@ -29,11 +30,18 @@ void tSimulatedBufferDevice::_startThread(tStatus2& status) noexcept
     // Set before the thread exists, so the stream sees the buffer in use from the moment 256
     // returns; the thread clears it as its last access.
     _view.busyCells[0]->publish(1);
+    tVirtualClock* const clock = tVirtualClock::active();
+    const u64 ticket = clock != nullptr ? clock->reserveParticipant() : 0;
+    _threadEnded.store(false);
     try {
         // The cell goes to the thread as an argument: the thread may first run after the
         // description is gone again.
-        _thread = std::thread(&tSimulatedBufferDevice::_threadMain, this, _view.busyCells[0]);
+        _thread =
+            std::thread(&tSimulatedBufferDevice::_threadMain, this, _view.busyCells[0], ticket);
     } catch (...) {
+        _threadEnded.store(true);
+        if (clock != nullptr)
+            clock->cancelReservation();
         _view.busyCells[0]->publish(0);
         _hasDescription = false;
         _view.clear();
@@ -54,8 +62,8 @@ void tSimulatedBufferDevice::_release() noexcept
         _wake.wait(lock, [this] { return _state != kRunning; });
         join = _releaseLinger() == 0;
     }
-    if (join && _thread.joinable())
-        _thread.join();
+    if (join)
+        _joinThread();
     std::lock_guard<std::mutex> publishGuard(_publishMutex);
     std::lock_guard<std::mutex> guard(_mutex);
     _running.store(false);
@@ -67,8 +75,16 @@ void tSimulatedBufferDevice::_release() noexcept
 void tSimulatedBufferDevice::_shutDown() noexcept
 {
     _release();
-    if (_thread.joinable())
-        _thread.join();
+    _joinThread();
+}
+
+void tSimulatedBufferDevice::_joinThread() noexcept
+{
+    if (!_thread.joinable())
+        return;
+    if (tVirtualClock* clock = tVirtualClock::active())
+        clock->waitUntil(&_threadEnded, kNoDeadline, [this] { return _threadEnded.load(); });
+    _thread.join();
 }
 
 bool tSimulatedBufferDevice::_runShouldEnd() const noexcept
@@ -76,14 +92,17 @@ bool tSimulatedBufferDevice::_runShouldEnd() const noexcept
     return _stopRun.load(std::memory_order_acquire);
 }
 
-bool tSimulatedBufferDevice::_waitUntil(std::chrono::steady_clock::time_point deadline) noexcept
+bool tSimulatedBufferDevice::_waitUntil(u64 deadline) noexcept
 {
     std::unique_lock<std::mutex> lock(_mutex);
     return waitInSlices(lock, _wake, deadline, [this] { return _stopRun.load(); });
 }
 
-void tSimulatedBufferDevice::_threadMain(::nTARN100::tSharedBusyCell* busy) noexcept
+void tSimulatedBufferDevice::_threadMain(::nTARN100::tSharedBusyCell* busy, u64 ticket) noexcept
 {
+    tVirtualClock* const clock = ticket != 0 ? tVirtualClock::active() : nullptr;
+    if (clock != nullptr)
+        clock->adoptParticipant(ticket);
     u32 linger = 0;
     for (;;) {
         {
@@ -101,9 +120,14 @@ void tSimulatedBufferDevice::_threadMain(::nTARN100::tSharedBusyCell* busy) noex
         _wake.notify_all();
     }
     if (linger != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
+        tTimerTimeWasterSleep().sleep(linger, tTimerTimeUnit::kMilliseconds, nullptr);
     // The last access to the stream's memory: afterwards the stream may free all of it.
     busy->publish(0);
+    _threadEnded.store(true);
+    if (clock != nullptr) {
+        clock->wake(&_threadEnded);
+        clock->removeParticipant();
+    }
 }
 
 } // namespace nTARNSIM100

@@ -5,12 +5,11 @@
 #include "moss/tStatus2.h"
 #include "sim/simExport.h"
 #include "sim/tSimulatedBufferView.h"
+#include "sim/tSimulatedWake.h"
 #include "tarn/streams/tBufferDescriptionBlock.h"
 #include "wold/base/types.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -22,9 +21,11 @@ namespace nTARNSIM100 {
 // to the stream's memory (after the device's release linger, when it has one).
 //
 // Threads: the lifecycle and controls come from the framework's thread and the run from the
-// worker. _mutex guards the run state, the requests and the device's settings; _publishMutex
-// keeps one publisher of the device's position at a time and guards the view while it is taken
-// or given back.
+// worker. With virtual time on, the worker is a participant of the virtual clock for its whole
+// life (the starting thread reserves it, so the clock waits for the new thread), and every wait
+// of the worker and of the lifecycle on the worker goes through the clock. _mutex guards the run
+// state, the requests and the device's settings; _publishMutex keeps one publisher of the device's
+// position at a time and guards the view while it is taken or given back.
 class TARN_SIM_EXPORT tSimulatedBufferDevice
 {
 public:
@@ -67,15 +68,19 @@ protected:
     // _release, then waits for a lingering worker too.
     void _shutDown() noexcept;
     bool _runShouldEnd() const noexcept;
-    // Waits (interruptibly) until deadline or until the run is to end; false when it is.
-    bool _waitUntil(std::chrono::steady_clock::time_point deadline) noexcept;
+    // Waits (interruptibly) until deadline (simulatedNanoseconds' time, kNoDeadline for none) or
+    // until the run is to end; false when it is.
+    bool _waitUntil(u64 deadline) noexcept;
+    // Joins the worker, if there is one; with virtual time on it first waits on the clock for
+    // the worker's end, so that a lingering worker's virtual sleep can pass meanwhile.
+    void _joinThread() noexcept;
 
     ::nTARN100::tBufferDescriptionBlock _description;
     tSimulatedBufferView _view; // the stream's buffer, positions and busy cells, from 256
 
     std::thread _thread;
     std::mutex _mutex; // guards the run state and the requests below
-    std::condition_variable _wake;
+    tSimulatedWake _wake;
     tRunState _state = kIdle;
     bool _quit = false;
     std::atomic<bool> _stopRun{false}; // the current run is to end (set under _mutex)
@@ -84,9 +89,12 @@ protected:
     std::atomic<bool> _running{false}; // a run is in progress (the refresh may publish)
     std::atomic<u32> _runCount{0};
     std::atomic<u32> _controlCounts[4] = {0, 0, 0, 0};
+    // The worker has made its last access (set by the worker, then the clock is woken on it).
+    std::atomic<bool> _threadEnded{true};
 
 private:
-    void _threadMain(::nTARN100::tSharedBusyCell* busy) noexcept;
+    // ticket: the worker's participant ticket of the virtual clock (0 in real time).
+    void _threadMain(::nTARN100::tSharedBusyCell* busy, u64 ticket) noexcept;
 };
 
 } // namespace nTARNSIM100

@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
+#include "sim/waitInSlices.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 
 #include <algorithm>
@@ -24,11 +25,10 @@ constexpr u32 kNoStream = tSimulatedInputDeviceSettings::kNoPrimitiveID;
 // ended first); nearer ones are converted to the clock's ticks without overflow.
 constexpr f64 kLongestWaitSeconds = 1e9;
 // How long the producer sleeps between looks at a reader that holds it back. Before it sleeps
-// it yields for a short, bounded while, since a reader that keeps up frees room soon.
-constexpr auto kRoomPollInterval = std::chrono::microseconds(100);
-constexpr auto kRoomSpin = std::chrono::microseconds(20);
-
-using tClock = std::chrono::steady_clock;
+// it yields for a short, bounded while, since a reader that keeps up frees room soon (not in
+// virtual time, which stands still while the producer yields). Nanoseconds.
+constexpr u64 kRoomPollInterval = 100'000;
+constexpr u64 kRoomSpin = 20'000;
 
 // What one run is to do, fixed when it starts.
 struct tRunPlan
@@ -197,8 +197,7 @@ void tSimulatedInputDeviceSupervisor::_takeDescription(::nGILL100::iControlParam
         return;
     }
     _release();
-    if (_thread.joinable())
-        _thread.join(); // a lingering thread of the previous buffer
+    _joinThread(); // a lingering thread of the previous buffer
     ::nTARN100::tBufferDescriptionBlock description;
     if (!description.take(*in, _pattern.getSampleBytes(), status))
         return;
@@ -302,7 +301,8 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
     if (!_publish(0, 0))
         return;
     _running.store(true);
-    const tClock::time_point start = tClock::now();
+    // The pace, on the devices' clock (virtual time when it is on).
+    const u64 start = simulatedNanoseconds();
     while (!_runShouldEnd()) {
         if (plan.finite && written >= plan.end) {
             _publish(written, plan.finalStatus);
@@ -313,17 +313,15 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             return;
         }
         if (written >= plan.stallAt) {
-            _waitUntil(tClock::time_point::max());
+            _waitUntil(kNoDeadline);
             return;
         }
         u64 n = std::min(
             {plan.chunk, plan.end - written, plan.failAt - written, plan.stallAt - written});
         if (plan.rate > 0.0) {
             const f64 seconds = static_cast<f64>(written + n) / plan.rate;
-            const auto due = seconds < kLongestWaitSeconds
-                                 ? start + std::chrono::duration_cast<tClock::duration>(
-                                               std::chrono::duration<f64>(seconds))
-                                 : tClock::time_point::max();
+            const u64 due = seconds < kLongestWaitSeconds ? start + static_cast<u64>(seconds * 1e9)
+                                                          : kNoDeadline;
             if (!_waitUntil(due))
                 return;
         }
@@ -331,15 +329,16 @@ void tSimulatedInputDeviceSupervisor::_run(const void* planPointer) noexcept
             // The reader's published position holds the producer back; a reader position
             // above the write position is left from an earlier run and counts as 0.
             u64 room = 0;
-            const tClock::time_point spinUntil = tClock::now() + kRoomSpin;
+            const u64 spinUntil =
+                tVirtualClock::active() != nullptr ? 0 : simulatedNanoseconds() + kRoomSpin;
             for (;;) {
                 const u64 read = _view.readPosition->readRecord().position / recordBytes;
                 room = std::min(read, written) + ring - written;
                 if (room > 0)
                     break;
-                if (tClock::now() < spinUntil)
+                if (simulatedNanoseconds() < spinUntil)
                     std::this_thread::yield();
-                else if (!_waitUntil(tClock::now() + kRoomPollInterval))
+                else if (!_waitUntil(simulatedNanoseconds() + kRoomPollInterval))
                     return;
             }
             n = std::min(n, room);

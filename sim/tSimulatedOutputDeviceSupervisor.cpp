@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
+#include "sim/waitInSlices.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 #include "tarn/streams/tDataType.h"
 
@@ -28,10 +29,9 @@ constexpr u64 kNever = tSimulatedOutputDeviceSettings::kNever;
 constexpr f64 kLongestWaitSeconds = 1e9;
 // How long the consumer sleeps between looks at a stream that has not written enough. Before it
 // sleeps it yields for a short, bounded while, since a writer that keeps up writes soon.
-constexpr auto kDataPollInterval = std::chrono::microseconds(100);
-constexpr auto kDataSpin = std::chrono::microseconds(20);
-
-using tClock = std::chrono::steady_clock;
+// (Not in virtual time, which stands still while the consumer yields.) Nanoseconds.
+constexpr u64 kDataPollInterval = 100'000;
+constexpr u64 kDataSpin = 20'000;
 
 // What one run is to do, fixed when it starts.
 struct tRunPlan
@@ -70,13 +70,13 @@ tRunPlan makePlan(const tSimulatedOutputDeviceSettings& s, u32 bufferSamples) no
     return plan;
 }
 
-tClock::time_point dueTime(tClock::time_point anchor, u64 samplesSinceAnchor, f64 rate) noexcept
+// On the devices' clock (simulatedNanoseconds).
+u64 dueTime(u64 anchor, u64 samplesSinceAnchor, f64 rate) noexcept
 {
     const f64 seconds = static_cast<f64>(samplesSinceAnchor) / rate;
     if (!(seconds < kLongestWaitSeconds))
-        return tClock::time_point::max();
-    return anchor +
-           std::chrono::duration_cast<tClock::duration>(std::chrono::duration<f64>(seconds));
+        return kNoDeadline;
+    return anchor + static_cast<u64>(seconds * 1e9);
 }
 
 } // namespace
@@ -252,8 +252,7 @@ void tSimulatedOutputDeviceSupervisor::_takeDescription(::nGILL100::iControlPara
         return;
     }
     _release();
-    if (_thread.joinable())
-        _thread.join(); // a lingering thread of the previous buffer
+    _joinThread(); // a lingering thread of the previous buffer
     ::nTARN100::tBufferDescriptionBlock description;
     if (!description.take(*in, _pattern.getSampleBytes(), status) ||
         !_checkWords(description, status))
@@ -419,7 +418,7 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
     _running.store(true);
     // The pace: sample anchorSample is due at anchor. A stream that kept the device waiting
     // moves the anchor, so that the device goes on at its rate rather than in a burst.
-    tClock::time_point anchor = tClock::now();
+    u64 anchor = simulatedNanoseconds();
     u64 anchorSample = 0;
     while (!_runShouldEnd()) {
         if (plan.finite && consumed >= plan.end) {
@@ -431,7 +430,7 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
             return;
         }
         if (consumed >= plan.stallAt) {
-            _waitUntil(tClock::time_point::max());
+            _waitUntil(kNoDeadline);
             return;
         }
         u64 n = std::min(
@@ -443,18 +442,19 @@ void tSimulatedOutputDeviceSupervisor::_run(const void* planPointer) noexcept
             // The stream's published write position holds the device back; a write position
             // below what was consumed (the stream went back) counts as no data.
             bool waited = false;
-            const tClock::time_point spinUntil = tClock::now() + kDataSpin;
+            const u64 spinUntil =
+                tVirtualClock::active() != nullptr ? 0 : simulatedNanoseconds() + kDataSpin;
             while (written <= consumed) {
                 waited = true;
-                if (tClock::now() < spinUntil)
+                if (simulatedNanoseconds() < spinUntil)
                     std::this_thread::yield();
-                else if (!_waitUntil(tClock::now() + kDataPollInterval))
+                else if (!_waitUntil(simulatedNanoseconds() + kDataPollInterval))
                     return;
                 written = _writtenSamples();
             }
             n = std::min(n, written - consumed);
             if (waited && plan.rate > 0.0) {
-                anchor = tClock::now();
+                anchor = simulatedNanoseconds();
                 anchorSample = consumed;
             }
         }

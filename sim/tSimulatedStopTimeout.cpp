@@ -1,9 +1,8 @@
 // The stop-driven time-out of the simulated partners' waits.
 #include "sim/tSimulatedStopTimeout.h"
 
+#include "sim/waitInSlices.h"
 #include "wold/time/tTimerUtility.h"
-
-#include <chrono>
 
 namespace nTARNSIM100 {
 
@@ -25,10 +24,8 @@ u64 tSimulatedStopTimeout::elapsed(tTimerTimeUnit /*unit*/, i32* /*status*/) con
 
 u64 tSimulatedStopTimeout::now(tTimerTimeUnit unit, i32* status) const noexcept
 {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    return tTimerUtility::convert(static_cast<u64>(ns), tTimerTimeUnit::kNanoseconds, unit, status);
+    return tTimerUtility::convert(simulatedNanoseconds(), tTimerTimeUnit::kNanoseconds, unit,
+                                  status);
 }
 
 void tSimulatedStopTimeout::setTimeout(u64 /*value*/, tTimerTimeUnit /*unit*/,

@@ -3,6 +3,7 @@
 
 #include "brae/braeStatus.h"
 #include "wold/sync/syncObjects.h"
+#include "wold/time/tVirtualClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -223,8 +224,13 @@ void tBufferPosition::_wakeWaiters(u64 position, bool always) noexcept
         return;
     if (!always && position < _shared->waiterTarget.load(std::memory_order_relaxed))
         return;
-    futexWakeAll(_shared->record.recordSequence,
-                 _shared->processShared.load(std::memory_order_relaxed) != 0);
+    const bool processShared = _shared->processShared.load(std::memory_order_relaxed) != 0;
+    // Waiters of a part of this process wait on the virtual clock when it is on (see
+    // _blockUntil); the wake reaches them before this publisher can block again.
+    if (tVirtualClock* clock = processShared ? nullptr : tVirtualClock::active())
+        clock->wake(&_shared->record.recordSequence);
+    else
+        futexWakeAll(_shared->record.recordSequence, processShared);
 }
 
 void tBufferPosition::writeRecord(u64 position, u64 reservedEnd, i32 statusCode, tStatus2& status,
@@ -331,6 +337,13 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
     bool spun = _lastWaitNanoseconds.load(std::memory_order_relaxed) >= kSpinNanoseconds;
     u64 sliceNanoseconds = kWaitSliceNanoseconds;
     const bool processShared = _shared->processShared.load(std::memory_order_relaxed) != 0;
+    // With virtual time on, a part of this process is waited on through the virtual clock, keyed
+    // by the sequence word, in the same slices of virtual time and without the spin (a spin
+    // would wait for a partner that cannot run sooner in virtual time). A part shared with other
+    // processes keeps the futex in real time: their publishers cannot wake the clock.
+    tVirtualClock* const clock = processShared ? nullptr : tVirtualClock::active();
+    if (clock != nullptr)
+        spun = true;
     for (;;) {
         if (getStoredStatus() != 0) {
             _raiseStored(status);
@@ -367,9 +380,15 @@ void tBufferPosition::_blockUntil(tBufferPositionRecord& record, u64 target, boo
         }
         const u64 slice = remaining < sliceNanoseconds ? remaining : sliceNanoseconds;
         _registerWaiter(target);
-        if (record.recordSequence.load(std::memory_order_seq_cst) == sequence &&
-            getStoredStatus() == 0)
+        if (clock != nullptr) {
+            clock->waitUntil(&record.recordSequence, clock->now() + slice, [&] {
+                return record.recordSequence.load(std::memory_order_seq_cst) != sequence ||
+                       getStoredStatus() != 0;
+            });
+        } else if (record.recordSequence.load(std::memory_order_seq_cst) == sequence &&
+                   getStoredStatus() == 0) {
             futexWait(record.recordSequence, sequence, slice, processShared);
+        }
         _unregisterWaiter();
         const bool published = record.recordSequence.load(std::memory_order_acquire) != sequence;
         // A slice that passed without a publication doubles the next one: a partner that wakes

@@ -4,6 +4,7 @@
 #include "wold/base/statusMerge.h"
 #include "wold/base/woldStatus.h"
 #include "wold/sync/iSync.h"
+#include "wold/time/tVirtualClock.h"
 
 #include <chrono>
 
@@ -50,11 +51,25 @@ u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
     ++_waiterCount;
     ++client.waiting;
     u32 taken = 0;
+    // With virtual time on, the wait is one on the virtual clock, keyed by this core and woken
+    // by every change of the wake generation; its deadline is in virtual time.
+    tVirtualClock* const clock = tVirtualClock::active();
+    const u64 virtualDeadline = clock == nullptr || forever
+                                    ? tVirtualClock::kNoDeadline
+                                    : clock->now() + u64{timeoutMilliseconds} * 1000000u;
     for (;;) {
-        if (forever)
+        if (clock != nullptr) {
+            const u32 seen = _wakeGeneration.load(std::memory_order_relaxed);
+            guard.unlock();
+            clock->waitUntil(this, virtualDeadline, [this, seen] {
+                return _wakeGeneration.load(std::memory_order_acquire) != seen;
+            });
+            guard.lock();
+        } else if (forever) {
             _available.wait(guard);
-        else
+        } else {
             _available.wait_until(guard, deadline);
+        }
         if (_closed || client.closed) {
             raise(code, kStatusInvalidHandle);
             break;
@@ -65,7 +80,8 @@ u32 tSyncCore::wait(tClient& client, u32 timeoutMilliseconds, i32& code)
             taken = 1;
             break;
         }
-        if (code < 0 || (!forever && tClock::now() >= deadline))
+        if (code < 0 || (!forever && (clock != nullptr ? clock->now() >= virtualDeadline
+                                                       : tClock::now() >= deadline)))
             break;
     }
     --_waiterCount;
@@ -111,8 +127,24 @@ void tSyncCore::close(tClient& client, bool closeObject)
     client.closed = true;
     if (closeObject)
         _closed = true;
-    _available.notify_all();
+    _wakeAll();
     _left.wait(guard, [&] { return closeObject ? _waiterCount == 0 : client.waiting == 0; });
+}
+
+void tSyncCore::_wakeOne() noexcept
+{
+    _wakeGeneration.fetch_add(1, std::memory_order_release);
+    _available.notify_one();
+    if (tVirtualClock* clock = tVirtualClock::active())
+        clock->wake(this);
+}
+
+void tSyncCore::_wakeAll() noexcept
+{
+    _wakeGeneration.fetch_add(1, std::memory_order_release);
+    _available.notify_all();
+    if (tVirtualClock* clock = tVirtualClock::active())
+        clock->wake(this);
 }
 
 u32 tSyncCore::getWaiterCount()

@@ -3,6 +3,7 @@
 
 #include "wold/base/types.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -48,8 +49,9 @@ protected:
     virtual void _give(i32& code) = 0;
     virtual void _clear(i32& code) = 0;
 
-    void _wakeOne() noexcept { _available.notify_one(); }
-    void _wakeAll() noexcept { _available.notify_all(); }
+    // Wake waiters (with the mutex held); on the virtual clock every waiter looks again.
+    void _wakeOne() noexcept;
+    void _wakeAll() noexcept;
 
 private:
     std::mutex _mutex;
@@ -57,6 +59,9 @@ private:
     std::condition_variable _available;
     // A closer waits here until the waiters it is responsible for have left.
     std::condition_variable _left;
+    // Moves at every wake, so a waiter on the virtual clock (which waits with the mutex
+    // released) cannot miss one: it compares the value it saw under the mutex.
+    std::atomic<u32> _wakeGeneration{0};
     u32 _waiterCount = 0; // threads blocked in wait, over all clients
     bool _closed = false;
     u64 _identifier = 0;

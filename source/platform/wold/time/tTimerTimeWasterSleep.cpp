@@ -6,6 +6,7 @@
 #include "wold/time/tFixedPointSeconds.h"
 #include "wold/time/tMonotonicClock.h"
 #include "wold/time/tTimerUtility.h"
+#include "wold/time/tVirtualClock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -57,6 +58,11 @@ void tTimerTimeWasterSleep::sleep(u64 duration, tTimerTimeUnit unit, i32* status
         length = static_cast<tUInt128>(duration) * tTimerUtility::conversionTable[index];
     }
     const tUInt128 deadline = start + length;
+    if (tVirtualClock* clock = tVirtualClock::active()) {
+        clock->sleepUntil(deadline >= tVirtualClock::kNoDeadline ? tVirtualClock::kNoDeadline - 1
+                                                                 : static_cast<u64>(deadline));
+        return;
+    }
     for (;;) {
         const u64 now = tMonotonicClock::nanoseconds();
         if (now >= deadline)

@@ -17,7 +17,8 @@ public:
     // not shorten the sleep. A duration of 0 returns at once. Durations too long for one
     // system sleep are slept in pieces. Does nothing when *status holds an error. Raises -50001
     // for an all-ones duration (an unlimited sleep cannot be meant) or a unit out of range, and
-    // -50006 when canSleepNow() is false. status may be null.
+    // -50006 when canSleepNow() is false. status may be null. With virtual time on the sleep is
+    // a wait on the virtual clock.
     void sleep(u64 duration, tTimerTimeUnit unit, i32* status) const noexcept;
 
     // The finest unit in which sleep() is meaningful.
