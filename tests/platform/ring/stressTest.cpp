@@ -5,10 +5,12 @@
 // every byte it receives, so a lost, duplicated, shifted or torn record shows as a wrong byte.
 //
 // The seed is printed; TARN_STRESS_SEED replays one. TARN_SOAK=<n> multiplies the record counts
-// by n for a soak run.
+// by n for a soak run. With TARN_CLOCK=virtual both threads take part in the virtual clock, so
+// every wait of the ring runs on virtual time.
 #include "brae/tBufferReader.h"
 #include "brae/tBufferWriter.h"
 #include "tRingHarness.h"
+#include "wold/time/tVirtualClockParticipant.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,7 @@ TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
                 static_cast<unsigned long long>(records), static_cast<unsigned long long>(seed));
     RecordProperty("seed", std::to_string(seed));
 
+    const tVirtualClockParticipant taking; // nothing in real time
     tRingHarness ring(c.blocks, true, c.sampleBytes, c.syncThreshold);
     ring.readTimeout.restart(-1);
     ring.writeTimeout.restart(-1);
@@ -124,6 +127,7 @@ TEST_P(ProtectedStress, EveryRecordArrivesOnceAndWhole)
 
     std::atomic<i32> producerFailure{0};
     std::thread producer([&] {
+        const tVirtualClockParticipant producing;
         std::mt19937_64 random(seed);
         std::vector<u8> staging(c.maximumTransfer);
         u64 position = 0;
@@ -242,6 +246,7 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
                 static_cast<unsigned long long>(records), static_cast<unsigned long long>(seed));
     RecordProperty("seed", std::to_string(seed));
 
+    const tVirtualClockParticipant taking; // nothing in real time
     tRingHarness ring({1000}, false, 1, 0);
     const u64 bufferBytes = 1000;
     ring.readTimeout.restart(-1);
@@ -252,6 +257,7 @@ TEST(OverwriteStress, EveryLapIsReportedOnceAndNoCorruptionGoesUnreported)
     std::atomic<bool> done{false};
 
     std::thread producer([&] {
+        const tVirtualClockParticipant producing;
         std::mt19937_64 random(seed);
         std::uniform_int_distribution<u32> sizes(1, 400);
         u64 position = 0;
