@@ -32,4 +32,8 @@ struct tAcquisitionOptions
     std::string plot;              // an SVG file; empty: none
     std::string progress = "auto"; // auto (when standard error is a terminal), always or never
     bool quiet = false;            // no summary
+    // The time the run goes by: "real", "virtual" (the virtual clock, from seed clockSeed), or
+    // empty: as the environment chose (TARN_CLOCK).
+    std::string clock;
+    u64 clockSeed = 0;
 };

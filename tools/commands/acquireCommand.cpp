@@ -7,11 +7,14 @@
 #include "tCsvSampleWriter.h"
 #include "tJsonLinesSampleWriter.h"
 #include "tSimulatedDeviceCatalog.h"
+#include "wold/time/tVirtualClock.h"
+#include "wold/time/tVirtualClockParticipant.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +101,15 @@ void acquire(const tAcquisitionOptions& options, tCommandContext& context)
     if (!context.loadSimulator())
         return;
 
+    // On the virtual clock the acquisition runs as fast as the machine allows and repeats exactly
+    // for the same seed; this thread takes part for as long as the task lives.
+    if (options.clock == "virtual")
+        tVirtualClock::enable(options.clockSeed);
+    else if (options.clock == "real")
+        tVirtualClock::disable();
+    std::optional<tVirtualClockParticipant> taking;
+    if (tVirtualClock::active() != nullptr)
+        taking.emplace();
     tCommandLineAcquisition acquisition;
     tStatus2 status;
     std::string what;
@@ -196,6 +208,16 @@ void addAcquireCommand(CLI::App& app, tCommandContext& context)
         ->check(CLI::IsMember({"auto", "always", "never"}))
         ->capture_default_str();
     command->add_flag("-q,--quiet", o.quiet, "No summary");
+    auto* clock = command
+                      ->add_option("--clock", o.clock,
+                                   "real, or virtual: virtual time that passes only while the "
+                                   "task waits, so the run repeats exactly (default: real, or "
+                                   "TARN_CLOCK)")
+                      ->check(CLI::IsMember({"real", "virtual"}));
+    command
+        ->add_option("--clock-seed", o.clockSeed,
+                     "The virtual clock's seed, which orders simultaneous events")
+        ->needs(clock);
     // A task file gives the stream and the device whole; the options that shape them are then
     // refused rather than silently ignored.
     auto* task = command->add_option("--task", o.taskFile,
