@@ -47,7 +47,8 @@ tVirtualClock& processClock() noexcept
 }
 
 // The start-up choice: TARN_CLOCK=virtual turns virtual time on before main runs.
-const bool gChosenAtStartUp = [] {
+bool chooseAtStartUp() noexcept
+{
     const char* mode = std::getenv("TARN_CLOCK");
     if (mode == nullptr || std::strcmp(mode, "virtual") != 0)
         return false;
@@ -60,7 +61,9 @@ const bool gChosenAtStartUp = [] {
     }
     tVirtualClock::enable(seed);
     return true;
-}();
+}
+
+[[maybe_unused]] const bool gChosenAtStartUp = chooseAtStartUp();
 
 } // namespace
 

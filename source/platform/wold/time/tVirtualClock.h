@@ -91,9 +91,9 @@ public:
     {
         struct tHolds final : iCondition
         {
-            explicit tHolds(tCondition& condition) noexcept : _condition(condition) {}
-            bool holds() const noexcept override { return _condition(); }
-            tCondition& _condition;
+            explicit tHolds(tCondition& given) noexcept : condition(given) {}
+            bool holds() const noexcept override { return condition(); }
+            tCondition& condition;
         };
         return _wait(key, deadline, tHolds(condition));
     }
