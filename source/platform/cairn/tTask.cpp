@@ -10,6 +10,7 @@
 #include "cairn/runtimeStatus.h"
 #include "moss/statusEntryNames.h"
 #include "scar/tGenericStatusDescription.h"
+#include "wold/time/tVirtualClock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -500,15 +501,33 @@ bool tTask::_beginCancel() noexcept
 void tTask::_endCancel() noexcept
 {
     std::lock_guard<std::mutex> guard(_stateMutex);
-    if (--_activeCancels == 0)
+    if (--_activeCancels == 0) {
+        _cancelsEndedGeneration.fetch_add(1, std::memory_order_release);
         _cancelsEnded.notify_all();
+        if (tVirtualClock* clock = tVirtualClock::active())
+            clock->wake(&_cancelsEnded);
+    }
 }
 
 void tTask::_closeCancelGate() noexcept
 {
     std::unique_lock<std::mutex> guard(_stateMutex);
     _cancelGateOpen = false;
-    _cancelsEnded.wait(guard, [this] { return _activeCancels == 0; });
+    tVirtualClock* const clock = tVirtualClock::active();
+    if (clock == nullptr) {
+        _cancelsEnded.wait(guard, [this] { return _activeCancels == 0; });
+        return;
+    }
+    // On the virtual clock a cancel may need virtual time to end (a device's stop, a busy cell's
+    // polling sleep): this thread waits on the clock, so that time can pass meanwhile.
+    while (_activeCancels != 0) {
+        const u32 seen = _cancelsEndedGeneration.load(std::memory_order_relaxed);
+        guard.unlock();
+        clock->waitUntil(&_cancelsEnded, tVirtualClock::kNoDeadline, [this, seen] {
+            return _cancelsEndedGeneration.load(std::memory_order_acquire) != seen;
+        });
+        guard.lock();
+    }
 }
 
 // Neither cancel operation touches the facade: the thread that holds its lock may be the one

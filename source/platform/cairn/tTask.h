@@ -9,6 +9,7 @@
 #include "wold/base/export.h"
 #include "wold/base/types.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -203,6 +204,9 @@ private:
 
     mutable std::mutex _stateMutex;
     std::condition_variable _cancelsEnded;
+    // Moved (under _stateMutex) when the last cancel ends, so that a wait for it on the virtual
+    // clock, which releases the mutex, misses no end.
+    std::atomic<u32> _cancelsEndedGeneration{0};
     bool _cancelGateOpen = false; // guarded by _stateMutex
     u32 _activeCancels = 0;       // guarded by _stateMutex
     tTaskFailure _failure;        // guarded by _stateMutex
