@@ -32,13 +32,17 @@ bool waitForBlocked(const tVirtualClock& clock, u32 count)
     return true;
 }
 
-// Threads on reserved tickets (so their order is that of the vector) that each run body(i).
+// Threads on reserved tickets (so their order is that of the vector) that each run body(i). All
+// are reserved before any starts: the clock must not move while some have yet to take part.
 template <class tBody>
 void runParticipants(tVirtualClock& clock, u32 count, tBody body)
 {
+    std::vector<u64> tickets;
+    for (u32 i = 0; i < count; ++i)
+        tickets.push_back(clock.reserveParticipant());
     std::vector<std::thread> threads;
     for (u32 i = 0; i < count; ++i) {
-        const u64 ticket = clock.reserveParticipant();
+        const u64 ticket = tickets[i];
         threads.emplace_back([&clock, ticket, i, &body] {
             clock.adoptParticipant(ticket);
             body(i);
