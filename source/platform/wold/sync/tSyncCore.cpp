@@ -131,18 +131,25 @@ void tSyncCore::close(tClient& client, bool closeObject)
     _left.wait(guard, [&] { return closeObject ? _waiterCount == 0 : client.waiting == 0; });
 }
 
+// Waiters on the virtual clock count in _waiterCount like the others, so a release that finds
+// nobody waiting (the common case) costs nothing beyond the condition variable's own check.
 void tSyncCore::_wakeOne() noexcept
 {
-    _wakeGeneration.fetch_add(1, std::memory_order_release);
     _available.notify_one();
-    if (tVirtualClock* clock = tVirtualClock::active())
-        clock->wake(this);
+    if (_waiterCount != 0)
+        _wakeVirtual();
 }
 
 void tSyncCore::_wakeAll() noexcept
 {
-    _wakeGeneration.fetch_add(1, std::memory_order_release);
     _available.notify_all();
+    if (_waiterCount != 0)
+        _wakeVirtual();
+}
+
+void tSyncCore::_wakeVirtual() noexcept
+{
+    _wakeGeneration.fetch_add(1, std::memory_order_release);
     if (tVirtualClock* clock = tVirtualClock::active())
         clock->wake(this);
 }

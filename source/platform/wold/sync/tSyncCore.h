@@ -54,6 +54,9 @@ protected:
     void _wakeAll() noexcept;
 
 private:
+    // Moves the wake generation and wakes the virtual clock's waiters on this core.
+    void _wakeVirtual() noexcept;
+
     std::mutex _mutex;
     // Waiters for the lock or the event; also woken by close.
     std::condition_variable _available;
