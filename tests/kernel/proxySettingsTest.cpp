@@ -65,6 +65,7 @@ TEST(ProxySettings, StoresTheTwoIDsThenTheName)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(reader.getRemainingBytes(), 0u);
 
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     const tUserKernelProxyPrimitiveSettings copy(settings);
     EXPECT_TRUE(copy.getStatus().isSuccess());
     EXPECT_EQ(storedForm(copy), bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "moss/tStatus2.h"
+#include "tarn/export.h"
 #include "tarn/kernel/tInputProxyReply.h"
 #include "tarn/kernel/tOutputProxyReply.h"
 #include "wold/base/types.h"
@@ -23,7 +24,7 @@ class iStreamAttributes;
 //      warning, nothing replaces an error);
 //   4. the result word is returned; a transfer's count above the request is clamped to the
 //      request and -88711 raised.
-class tProxyReplyDecoder
+class TARN_EXPORT tProxyReplyDecoder
 {
 public:
     static u32 inputTransfer(const tInputProxyReply& reply, u32 replyBytes, i32 callCode,
