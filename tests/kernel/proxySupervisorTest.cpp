@@ -225,12 +225,13 @@ TEST_F(ProxySupervisor, ASecondInitializeKeepsTheLibrary)
 // until the next link.
 TEST_F(ProxySupervisor, DeployReplacesAConnectedProxy)
 {
+    // Outlives the supervisor, whose last channel is opened on it.
+    tScriptedDispatcherFactory second(uniqueName("second"), true);
     tTestInputSupervisor supervisor;
     tStatus2 status;
     supervisor.initialize(settingsFor(inputSide, 1), nullptr, status);
     supervisor.link(map, status);
     ASSERT_EQ(inputSide.log.live.load(), 1);
-    tScriptedDispatcherFactory second(uniqueName("second"), true);
     supervisor.deploy(settingsFor(second, 5), status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(inputSide.log.live.load(), 0);
