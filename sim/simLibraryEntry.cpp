@@ -9,6 +9,8 @@
 #include "sim/tSimulatedCounterWriterSupervisor.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
+#include "sim/tSimulatedKernelInputStreamSupervisor.h"
+#include "sim/tSimulatedKernelOutputStreamSupervisor.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
 #include "sim/tSimulatedSampleCounterSettings.h"
@@ -26,6 +28,8 @@ constinit nBECK100::tLibrary gLibrary;
 
 void unregisterClasses() noexcept
 {
+    tSimulatedKernelOutputStreamSupervisor::___myClassImplementation.destroy();
+    tSimulatedKernelInputStreamSupervisor::___myClassImplementation.destroy();
     tSimulatedCounterWriterSupervisor::___myClassImplementation.destroy();
     tSimulatedCounterWriterSettings::___myClassImplementation.destroy();
     tSimulatedSharedMemoryTwinSupervisor::___myClassImplementation.destroy();
@@ -70,6 +74,12 @@ i32 registerClasses() noexcept
     if (code >= 0)
         code = nBECK100::registerConcreteClass<tSimulatedCounterWriterSupervisor>(
             tSimulatedCounterWriterSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedKernelInputStreamSupervisor>(
+            tSimulatedKernelInputStreamSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedKernelOutputStreamSupervisor>(
+            tSimulatedKernelOutputStreamSupervisor::kClassName, &gLibrary);
     if (code < 0)
         unregisterClasses();
     return code;
