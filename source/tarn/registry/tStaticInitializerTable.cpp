@@ -49,7 +49,14 @@
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
+#include "tarn/kernel/tUserKernelProxyPrimitiveSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
+
+// The stream proxies of kernel-mode streams and their supervisors.
+#include "kernel/tInputStreamProxy.h"
+#include "kernel/tInputStreamProxyPrimitiveSupervisor.h"
+#include "kernel/tOutputStreamProxy.h"
+#include "kernel/tOutputStreamProxyPrimitiveSupervisor.h"
 
 // The user-mode stream supervisors.
 #include "input/tBufferInputStreamUserModeSupervisor.h"
@@ -173,6 +180,15 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
                            "nTARN100::tBufferInputStreamKernelModeSettings">::initialize,
     &tConcreteRegistration<tBufferOutputStreamKernelModeSettings,
                            "nTARN100::tBufferOutputStreamKernelModeSettings">::initialize,
+    // The stream proxies of kernel-mode streams: settings, proxies and their supervisors.
+    &tConcreteRegistration<tUserKernelProxyPrimitiveSettings,
+                           "nTARN100::tUserKernelProxyPrimitiveSettings">::initialize,
+    &tConcreteRegistration<tInputStreamProxy, "nTARN100::tInputStreamProxy">::initialize,
+    &tConcreteRegistration<tOutputStreamProxy, "nTARN100::tOutputStreamProxy">::initialize,
+    &tConcreteRegistration<tInputStreamProxyPrimitiveSupervisor,
+                           "nTARN100::tInputStreamProxyPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<tOutputStreamProxyPrimitiveSupervisor,
+                           "nTARN100::tOutputStreamProxyPrimitiveSupervisor">::initialize,
     // The user-mode stream supervisors.
     &tConcreteRegistration<tBufferInputStreamUserModeSupervisor,
                            "nTARN100::tBufferInputStreamUserModeSupervisor">::initialize,
