@@ -9,10 +9,12 @@
 #include "sim/tSimulatedCounterWriterSupervisor.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
+#include "sim/tSimulatedInputStreamDispatcherSupervisor.h"
 #include "sim/tSimulatedKernelInputStreamSupervisor.h"
 #include "sim/tSimulatedKernelOutputStreamSupervisor.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
+#include "sim/tSimulatedOutputStreamDispatcherSupervisor.h"
 #include "sim/tSimulatedSampleCounterSettings.h"
 #include "sim/tSimulatedSampleCounterSupervisor.h"
 #include "sim/tSimulatedSharedMemoryTwinSettings.h"
@@ -28,6 +30,8 @@ constinit nBECK100::tLibrary gLibrary;
 
 void unregisterClasses() noexcept
 {
+    tSimulatedOutputStreamDispatcherSupervisor::___myClassImplementation.destroy();
+    tSimulatedInputStreamDispatcherSupervisor::___myClassImplementation.destroy();
     tSimulatedKernelOutputStreamSupervisor::___myClassImplementation.destroy();
     tSimulatedKernelInputStreamSupervisor::___myClassImplementation.destroy();
     tSimulatedCounterWriterSupervisor::___myClassImplementation.destroy();
@@ -80,6 +84,12 @@ i32 registerClasses() noexcept
     if (code >= 0)
         code = nBECK100::registerConcreteClass<tSimulatedKernelOutputStreamSupervisor>(
             tSimulatedKernelOutputStreamSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedInputStreamDispatcherSupervisor>(
+            tSimulatedInputStreamDispatcherSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedOutputStreamDispatcherSupervisor>(
+            tSimulatedOutputStreamDispatcherSupervisor::kClassName, &gLibrary);
     if (code < 0)
         unregisterClasses();
     return code;

@@ -21,7 +21,9 @@ nTARN100::tBufferInputStreamKernelModeSettings kernelInputSettings(u32 bufferRec
     return settings;
 }
 
-tKernelInputTask::tKernelInputTask(u32 bufferRecords, f64 rate) : _task(_taskStatus)
+tKernelInputTask::tKernelInputTask(u32 bufferRecords, f64 rate,
+                                   const std::function<void(tKernelInputTask&)>& more)
+    : _task(_taskStatus)
 {
     nTARNSIM100::tSimulatedInputDeviceSettings device;
     device.setRuntimePrimitiveID(kDeviceID);
@@ -36,6 +38,8 @@ tKernelInputTask::tKernelInputTask(u32 bufferRecords, f64 rate) : _task(_taskSta
                        _buildStatus);
     _task.addPrimitive(device, nTARNSIM100::tSimulatedInputDeviceSettings::kSupervisorClassName,
                        _buildStatus);
+    if (more)
+        more(*this);
     _buildStatus.merge(_taskStatus);
     _task.build(_buildStatus);
     if (_buildStatus.isFatal())
@@ -56,7 +60,9 @@ void tKernelInputTask::start(tStatus2& status)
     _task.control(2, nullptr, nullptr, status);
 }
 
-tKernelOutputTask::tKernelOutputTask(u32 bufferRecords) : _task(_taskStatus)
+tKernelOutputTask::tKernelOutputTask(u32 bufferRecords,
+                                     const std::function<void(tKernelOutputTask&)>& more)
+    : _task(_taskStatus)
 {
     nTARN100::tBufferOutputStreamKernelModeSettings stream;
     stream.setRuntimePrimitiveID(kStreamID);
@@ -67,12 +73,15 @@ tKernelOutputTask::tKernelOutputTask(u32 bufferRecords) : _task(_taskStatus)
     device.setRuntimePrimitiveID(kDeviceID);
     device.channelCount = kChannels;
     device.rawType = 4;
+    device.sampleRate = 20000.0;
     device.streamPrimitiveID = kStreamID;
     _task.addPrimitive(stream,
                        nTARN100::tBufferOutputStreamKernelModeSettings::kSupervisorClassName,
                        _buildStatus);
     _task.addPrimitive(device, nTARNSIM100::tSimulatedOutputDeviceSettings::kSupervisorClassName,
                        _buildStatus);
+    if (more)
+        more(*this);
     _buildStatus.merge(_taskStatus);
     _task.build(_buildStatus);
     if (_buildStatus.isFatal())

@@ -11,6 +11,7 @@
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
 #include "wold/lib/iLib.h"
 
+#include <functional>
 #include <string>
 
 namespace nKernelSimTest {
@@ -30,7 +31,9 @@ nTARN100::tBufferInputStreamKernelModeSettings kernelInputSettings(u32 bufferRec
 class tKernelInputTask
 {
 public:
-    tKernelInputTask(u32 bufferRecords, f64 rate);
+    // more adds primitives (a dispatcher) before the build.
+    tKernelInputTask(u32 bufferRecords, f64 rate,
+                     const std::function<void(tKernelInputTask&)>& more = {});
     ~tKernelInputTask();
     tKernelInputTask(const tKernelInputTask&) = delete;
     tKernelInputTask& operator=(const tKernelInputTask&) = delete;
@@ -50,7 +53,9 @@ private:
 class tKernelOutputTask
 {
 public:
-    explicit tKernelOutputTask(u32 bufferRecords);
+    // A device consuming at 20000 records per second.
+    explicit tKernelOutputTask(u32 bufferRecords,
+                               const std::function<void(tKernelOutputTask&)>& more = {});
     ~tKernelOutputTask();
     tKernelOutputTask(const tKernelOutputTask&) = delete;
     tKernelOutputTask& operator=(const tKernelOutputTask&) = delete;
