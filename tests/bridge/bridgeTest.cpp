@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tFaultCase{tSimulatedDispatcherFault::kClosed, 0, 0, kStatusInvalidHandle,
                                  false}));
 
-TEST_F(Bridge, DeployReplacesAConnectedProxyWithOneWithoutAChannel)
+TEST_F(Bridge, DeployLeavesAConnectedProxyWithoutAChannelUnderTheSameView)
 {
     ::nGILL100::iPrimitiveSupervisor* supervisor = _client->task().getSupervisor(kProxyID);
     auto* proxySupervisor =
@@ -229,12 +229,13 @@ TEST_F(Bridge, DeployReplacesAConnectedProxyWithOneWithoutAChannel)
     ASSERT_NE(proxySupervisor, nullptr);
     tStatus2 status;
     std::vector<u8> records(std::size_t{100} * kRecordBytes);
-    ASSERT_EQ(proxySupervisor->getInputStreamPtr(status)->readSamples(100, 30000, records.data(),
-                                                                      nullptr, nullptr, status),
-              100u);
+    nTARN100::iInputStream* original = proxySupervisor->getInputStreamPtr(status);
+    ASSERT_EQ(original->readSamples(100, 30000, records.data(), nullptr, nullptr, status), 100u);
     supervisor->deploy(proxySettings(kProxyID, "bridgeTest.input"), status);
     ASSERT_EQ(status.getCode(), 0) << status.toString();
+    // The same stream object, now without a channel: the strategy's view of it stays valid.
     nTARN100::iInputStream* replaced = proxySupervisor->getInputStreamPtr(status);
+    EXPECT_EQ(replaced, original);
     EXPECT_EQ(replaced->readSamples(100, 30000, records.data(), nullptr, nullptr, status), 0u);
     EXPECT_EQ(status.getCode(), nTARN100::kStatusProxyNotConnected);
     status.clear();
@@ -246,10 +247,7 @@ TEST_F(Bridge, DeployReplacesAConnectedProxyWithOneWithoutAChannel)
     EXPECT_EQ(
         nTARNSIM100::tSamplePattern::findCounterMismatch(records.data(), 100, 100, 4, kChannels),
         100u);
-    // The strategy still holds the first proxy's view: give it the new one.
-    ::nGILL100::iPrimitiveSupervisor* strategy = _client->task().getSupervisor(kStrategyID);
-    strategy->unlinkResource(status);
-    strategy->linkResource(status);
+    // The strategy reads on through the view it linked before the deploy.
     records.resize(std::size_t{10} * kRecordBytes);
     EXPECT_EQ(_client->input()->readRawSamples(10, records.data(), nullptr, status), 10u);
     EXPECT_EQ(status.getCode(), 0) << status.toString();

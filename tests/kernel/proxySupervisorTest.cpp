@@ -221,7 +221,7 @@ TEST_F(ProxySupervisor, ASecondInitializeKeepsTheLibrary)
     EXPECT_EQ(gCounts.unloads, 1);
 }
 
-// deploy over a connected proxy closes its channel; the new proxy, for the new name, has none
+// deploy over a connected proxy closes its channel; the proxy, now for the new name, has none
 // until the next link.
 TEST_F(ProxySupervisor, DeployReplacesAConnectedProxy)
 {
@@ -232,11 +232,14 @@ TEST_F(ProxySupervisor, DeployReplacesAConnectedProxy)
     supervisor.initialize(settingsFor(inputSide, 1), nullptr, status);
     supervisor.link(map, status);
     ASSERT_EQ(inputSide.log.live.load(), 1);
+    nTARN100::iInputStream* before = supervisor.getInputStreamPtr(status);
     supervisor.deploy(settingsFor(second, 5), status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(inputSide.log.live.load(), 0);
     nTARN100::iInputStream* stream = supervisor.getInputStreamPtr(status);
     ASSERT_NE(stream, nullptr);
+    // The same object, so a transfer controller that linked its view never holds a freed one.
+    EXPECT_EQ(stream, before);
     tStatus2 unlinked;
     EXPECT_EQ(stream->getAvailableSamples(unlinked), 0u);
     EXPECT_EQ(unlinked.getCode(), kStatusProxyNotConnected);

@@ -43,6 +43,11 @@ void tInputStreamProxy::disconnect(tStatus2& status) noexcept
     _channel.disconnect(status);
 }
 
+void tInputStreamProxy::retarget(const std::string& dispatcherName, tStatus2& status) noexcept
+{
+    _channel.retarget(dispatcherName, status);
+}
+
 u32 tInputStreamProxy::readSamples(u32 count, u32 timeoutMs, u8* destination, u8* recordMask,
                                    iStreamAttributes* attributes, tStatus2& status)
 {

@@ -43,6 +43,11 @@ void tOutputStreamProxy::disconnect(tStatus2& status) noexcept
     _channel.disconnect(status);
 }
 
+void tOutputStreamProxy::retarget(const std::string& dispatcherName, tStatus2& status) noexcept
+{
+    _channel.retarget(dispatcherName, status);
+}
+
 u32 tOutputStreamProxy::writeSamples(u32 count, u32 timeoutMs, const u8* source, u8* recordMask,
                                      tStatus2& status)
 {

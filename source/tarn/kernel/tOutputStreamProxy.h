@@ -40,6 +40,9 @@ public:
     void connect(tStatus2& status) noexcept;
     // Closes the channel, when one is open.
     void disconnect(tStatus2& status) noexcept;
+    // Closes the channel and takes a new dispatcher name (a redeploy): the object, and so the
+    // stream view a transfer controller holds, stays the same.
+    void retarget(const std::string& dispatcherName, tStatus2& status) noexcept;
     bool isConnected() const noexcept { return _channel.isConnected(); }
 
     // Hands the kernel side up to count records from source; -50001 for a null source with a

@@ -59,6 +59,19 @@ void tProxyChannel::disconnect(tStatus2& status) noexcept
         TARN_RAISE(status, code);
 }
 
+void tProxyChannel::retarget(const std::string& dispatcherName, tStatus2& status) noexcept
+{
+    tStatus2 discarded;
+    disconnect(discarded);
+    if (status.isFatal())
+        return;
+    try {
+        _dispatcherName = dispatcherName;
+    } catch (const std::bad_alloc&) {
+        TARN_RAISE(status, kStatusOutOfMemory);
+    }
+}
+
 bool tProxyChannel::call(const void* request, u32 requestBytes, void* reply, u32 replyCapacity,
                          u32 operation, u32& replyBytes, i32& callCode, tStatus2& status) noexcept
 {

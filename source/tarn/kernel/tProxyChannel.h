@@ -33,6 +33,10 @@ public:
     // forgets it, also when the close reports an error (which is raised).
     void disconnect(tStatus2& status) noexcept;
     bool isConnected() const noexcept { return _channel != nullptr; }
+    // Closes an open channel (its close status discarded, as when the channel is destroyed)
+    // and takes a new dispatcher name; -50352 when the name could not get its memory, the old
+    // name then stays.
+    void retarget(const std::string& dispatcherName, tStatus2& status) noexcept;
 
     // One synchronous call. Nothing and false, with -88713, when no channel is open. Otherwise
     // true: callCode receives the transport's and the dispatcher's code (0 on success) and

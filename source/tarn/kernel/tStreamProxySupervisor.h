@@ -22,8 +22,10 @@ namespace nTARN100 {
 //
 // initialize loads the kernel counterpart, unless an earlier initialize already did (the first
 // library is kept for the supervisor's life), then deploys. deploy takes the settings (-89000
-// for another class; nothing changes then), deletes the old proxy, which closes its channel, and
-// makes a new one without a channel. link connects the proxy, unlink disconnects it; the
+// for another class; nothing changes then) and leaves the proxy without a channel under the new
+// dispatcher name: the first deploy makes the proxy, a later one closes its channel and
+// retargets the same object, so that a transfer controller that linked its stream view never
+// holds a freed stream. link connects the proxy, unlink disconnects it; the
 // dispatcher-closed code -50503 of that close is cleared, as the channel is gone either way. The
 // other lifecycle steps and every control do nothing. The runtime facade is not kept.
 template <class tProxy, class tInterface>
@@ -68,8 +70,11 @@ public:
             tUserKernelProxyPrimitiveSettings::easyCast(settings, status);
         if (own == nullptr)
             return;
-        platformDelete(_proxy);
         _settings = *own;
+        if (_proxy != nullptr) {
+            tStatus2 discarded;
+            _proxy->disconnect(discarded);
+        }
         if (_settings.getStatus().isFatal()) {
             status.merge(_settings.getStatus());
             tStatus2 none;
@@ -77,6 +82,11 @@ public:
             return;
         }
         tStatus2 local;
+        if (_proxy != nullptr) {
+            _proxy->retarget(_settings.getDispatcherName(local), local);
+            status.merge(local);
+            return;
+        }
         tProxy* proxy = platformNew<tProxy>(&local.codeRef(), _kernelLibrary,
                                             _settings.getDispatcherName(local), local);
         if (local.isFatal()) {
