@@ -2,14 +2,12 @@
 // stream, read through the buffered transfer controller and the primitive, whose scalers (not the
 // client strategy's own) give the values; and the client helper that finds the primitive.
 #include "cairn/tTask.h"
-#include "sim/simLibraryName.h"
 #include "sim/tSamplePattern.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "tScalerSet.h"
 #include "tarn/client/controlCodes.h"
 #include "tarn/client/supervisorAs.h"
 #include "tarn/client/tInterleavedScalingStrategy.h"
-#include "tarn/client/tLibraries.h"
 #include "tarn/frame/tStatusCode.h"
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/scaling/tScalingPrimitiveSettings.h"
@@ -87,7 +85,6 @@ protected:
     }
 
     tStatus2 _status;
-    tLibraries _libraries{{nTARNSIM100::kLibraryFileName}, _status};
     nGILL100::tTask _task{_status};
 };
 
