@@ -74,6 +74,10 @@
 #include "tarn/shared/tSharedBufferPositionPrimitiveSettings.h"
 #include "tarn/shared/tSharedMemBlockReferencePrimitiveSettings.h"
 
+// The scaling primitive's settings and supervisors.
+#include "scaling/tScalingPrimitiveSupervisor.h"
+#include "tarn/scaling/tScalingPrimitiveSettings.h"
+
 // The transfer strategy settings and supervisors.
 #include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
 #include "transfer/tBufferInputStreamTransferStrategyPrimitiveSupervisor.h"
@@ -227,6 +231,15 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
     &tConcreteRegistration<
         tBufferOutputStreamTransferStrategyPrimitiveSupervisor,
         "nTARN100::tBufferOutputStreamTransferStrategyPrimitiveSupervisor">::initialize,
+    // The scaling primitive's settings and its supervisors of both directions.
+    &tConcreteRegistration<tScalingPrimitiveSettings,
+                           "nTARN100::tScalingPrimitiveSettings">::initialize,
+    &tConcreteRegistration<
+        tScalingPrimitiveSupervisor<tInputScalingPrimitive>,
+        "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tInputScalingPrimitive>">::initialize,
+    &tConcreteRegistration<
+        tScalingPrimitiveSupervisor<tOutputScalingPrimitive>,
+        "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tOutputScalingPrimitive>">::initialize,
     // Always last.
     &registerLoadCounter,
 };
