@@ -9,8 +9,12 @@
 #include "sim/tSimulatedCounterWriterSupervisor.h"
 #include "sim/tSimulatedInputDeviceSettings.h"
 #include "sim/tSimulatedInputDeviceSupervisor.h"
+#include "sim/tSimulatedInputStreamDispatcherSupervisor.h"
+#include "sim/tSimulatedKernelInputStreamSupervisor.h"
+#include "sim/tSimulatedKernelOutputStreamSupervisor.h"
 #include "sim/tSimulatedOutputDeviceSettings.h"
 #include "sim/tSimulatedOutputDeviceSupervisor.h"
+#include "sim/tSimulatedOutputStreamDispatcherSupervisor.h"
 #include "sim/tSimulatedSampleCounterSettings.h"
 #include "sim/tSimulatedSampleCounterSupervisor.h"
 #include "sim/tSimulatedSharedMemoryTwinSettings.h"
@@ -26,6 +30,10 @@ constinit nBECK100::tLibrary gLibrary;
 
 void unregisterClasses() noexcept
 {
+    tSimulatedOutputStreamDispatcherSupervisor::___myClassImplementation.destroy();
+    tSimulatedInputStreamDispatcherSupervisor::___myClassImplementation.destroy();
+    tSimulatedKernelOutputStreamSupervisor::___myClassImplementation.destroy();
+    tSimulatedKernelInputStreamSupervisor::___myClassImplementation.destroy();
     tSimulatedCounterWriterSupervisor::___myClassImplementation.destroy();
     tSimulatedCounterWriterSettings::___myClassImplementation.destroy();
     tSimulatedSharedMemoryTwinSupervisor::___myClassImplementation.destroy();
@@ -70,6 +78,18 @@ i32 registerClasses() noexcept
     if (code >= 0)
         code = nBECK100::registerConcreteClass<tSimulatedCounterWriterSupervisor>(
             tSimulatedCounterWriterSettings::kSupervisorClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedKernelInputStreamSupervisor>(
+            tSimulatedKernelInputStreamSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedKernelOutputStreamSupervisor>(
+            tSimulatedKernelOutputStreamSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedInputStreamDispatcherSupervisor>(
+            tSimulatedInputStreamDispatcherSupervisor::kClassName, &gLibrary);
+    if (code >= 0)
+        code = nBECK100::registerConcreteClass<tSimulatedOutputStreamDispatcherSupervisor>(
+            tSimulatedOutputStreamDispatcherSupervisor::kClassName, &gLibrary);
     if (code < 0)
         unregisterClasses();
     return code;

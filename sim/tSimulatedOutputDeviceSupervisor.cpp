@@ -5,6 +5,7 @@
 #include "cairn/iControlParameterBlock.h"
 #include "cairn/iPrimitiveSupervisorMap.h"
 #include "scar/invalidParameter.h"
+#include "sim/linkedStreamSettings.h"
 #include "sim/waitInSlices.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 #include "tarn/streams/tDataType.h"
@@ -151,10 +152,7 @@ void tSimulatedOutputDeviceSupervisor::link(::nGILL100::iPrimitiveSupervisorMap&
 {
     if (status.isFatal() || _settings.streamPrimitiveID == kNoStream)
         return;
-    const ::nGILL100::iPrimitiveSettings* settings =
-        map.getSettings(_settings.streamPrimitiveID, status);
-    const auto* stream =
-        nBECK100::identityCast<::nTARN100::tBufferOutputStreamUserModeSettings>(settings);
+    const auto* stream = findLinkedOutputStreamSettings(map, _settings.streamPrimitiveID, status);
     if (stream == nullptr) {
         status.raise(kStatusWrongClass, "tarnsim", __FILE__, __LINE__);
         return;

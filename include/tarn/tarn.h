@@ -15,6 +15,7 @@
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
+#include "tarn/kernel/tUserKernelProxyPrimitiveSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
 #include "tarn/scaling/iScaler.h"
 #include "tarn/scaling/iScalingStrategy.h"

@@ -83,7 +83,12 @@ namespace nTaskFileTest {
 
 namespace {
 
-constexpr const char* kListSettingsClassName = "nTARN100::tTransferStrategyPrimitiveSettings";
+// Settings whose stored form holds lists: their tables describe the empty lists only.
+bool holdsLists(const std::string& name)
+{
+    return name == "nTARN100::tTransferStrategyPrimitiveSettings" ||
+           name == "nTARN100::tScalingPrimitiveSettings";
+}
 
 } // namespace
 
@@ -93,8 +98,7 @@ std::vector<std::string> classesWithFieldTables()
     for (u32 i = 0; i < nBECK100::tClassRegistry::getCount(); ++i) {
         const nBECK100::tClassImplementation* implementation = nBECK100::tClassRegistry::getAt(i);
         if (implementation != nullptr && implementation->isCreatable() &&
-            implementation->getFieldTable() != nullptr &&
-            std::string(implementation->getName()) != kListSettingsClassName)
+            implementation->getFieldTable() != nullptr && !holdsLists(implementation->getName()))
             names.emplace_back(implementation->getName());
     }
     return names;

@@ -6,6 +6,8 @@
 #include "cairn/tTask.h"
 #include "moss/tStatus2.h"
 #include "tarn/export.h"
+#include "tarn/scaling/iInputScalingPrimitive.h"
+#include "tarn/scaling/iOutputScalingPrimitive.h"
 #include "tarn/streams/iBufferInputStream.h"
 #include "tarn/streams/iBufferOutputStream.h"
 #include "tarn/streams/iInputTransferStrategy.h"
@@ -73,5 +75,18 @@ TARN_EXPORT iInputTransferStrategy* inputTransferOf(::nGILL100::tTask& task, u32
                                                     tStatus2& status) noexcept;
 TARN_EXPORT iOutputTransferStrategy*
 outputTransferOf(::nGILL100::tTask& task, u32 runtimePrimitiveID, tStatus2& status) noexcept;
+
+// The primitive of the input (output) scaling primitive with this ID (its settings are
+// tScalingPrimitiveSettings and its supervisor the one of that direction), asked for with
+// kScalingPrimitiveControlGetPrimitive; through it the client runs transfers of a controller
+// under the task's lock, scaled with the primitive's scalers. Null with kStatusWrongClass (naming
+// the ID and the supervisor class) when the primitive is not a scaling primitive of that
+// direction, or with the status of findSupervisor or of the control. The supervisor owns the
+// primitive: valid until the task is torn down, never deleted.
+TARN_EXPORT iInputScalingPrimitive*
+inputScalingPrimitiveOf(::nGILL100::tTask& task, u32 runtimePrimitiveID, tStatus2& status) noexcept;
+TARN_EXPORT iOutputScalingPrimitive* outputScalingPrimitiveOf(::nGILL100::tTask& task,
+                                                              u32 runtimePrimitiveID,
+                                                              tStatus2& status) noexcept;
 
 } // namespace nTARN100

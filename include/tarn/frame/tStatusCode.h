@@ -23,6 +23,9 @@
     X(kStatusCancelled, -88710, "The operation was cancelled.")                                    \
     X(kStatusStreamResultBeyondRequest, -88711,                                                    \
       "A stream reported more samples than it was asked for; the result was clamped.")             \
+    X(kStatusProxyReplyTooShort, -88712,                                                           \
+      "The kernel side's reply to a stream proxy was shorter than its layout.")                    \
+    X(kStatusProxyNotConnected, -88713, "The stream proxy has no open dispatcher channel.")        \
     /* Input stream reads */                                                                       \
     X(kStatusReadBeforeFirstSample, -200277, "The requested read position lies before sample 0.")  \
     X(kStatusReadBeyondFinishedAcquisition, -200278,                                               \

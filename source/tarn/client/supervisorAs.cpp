@@ -4,9 +4,11 @@
 #include "cairn/tFixedSizeControlParameterBlock.h"
 #include "frame/raiseStatus.h"
 #include "moss/statusEntryNames.h"
+#include "scaling/tScalingPrimitiveSupervisor.h"
 #include "scar/tGenericStatusDescription.h"
 #include "tarn/client/controlCodes.h"
 #include "tarn/frame/tStatusCode.h"
+#include "tarn/scaling/tScalingPrimitiveSettings.h"
 #include "tarn/streams/iBufferInputStreamPrimitiveSupervisor.h"
 #include "tarn/streams/iBufferOutputStreamPrimitiveSupervisor.h"
 #include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
@@ -129,6 +131,54 @@ iOutputTransferStrategy* outputTransferOf(::nGILL100::tTask& task, u32 runtimePr
                                           tStatus2& status) noexcept
 {
     return transferViewOf<iOutputTransferStrategy>(task, runtimePrimitiveID, status);
+}
+
+namespace {
+
+// The address control 256 writes, from a scaling primitive whose supervisor is a tSupervisor
+// only: to other primitives the code means something else.
+template <class tSupervisor>
+typename tSupervisor::tPrimitive::tInterface*
+scalingPrimitiveOf(::nGILL100::tTask& task, u32 runtimePrimitiveID, tStatus2& status) noexcept
+{
+    ::nGILL100::iPrimitiveSupervisor* supervisor = findSupervisor(task, runtimePrimitiveID, status);
+    if (supervisor == nullptr)
+        return nullptr;
+    const u32 index = indexOf(task, runtimePrimitiveID);
+    if (::nBECK100::identityCast<tScalingPrimitiveSettings>(task.getSettings(index)) == nullptr ||
+        ::nBECK100::identityCast<tSupervisor>(supervisor) == nullptr) {
+        raiseWrongSupervisor(task, runtimePrimitiveID, status);
+        return nullptr;
+    }
+    ::nGILL100::tFixedSizeControlParameterBlock out(sizeof(u64), status);
+    task.controlPrimitive(runtimePrimitiveID, kScalingPrimitiveControlGetPrimitive, nullptr, &out,
+                          status);
+    out.rewind();
+    const u64 address = out.readU64(status);
+    if (status.isFatal())
+        return nullptr;
+    if (address == 0) {
+        raiseWrongSupervisor(task, runtimePrimitiveID, status);
+        return nullptr;
+    }
+    return reinterpret_cast<typename tSupervisor::tPrimitive::tInterface*>(
+        static_cast<std::uintptr_t>(address));
+}
+
+} // namespace
+
+iInputScalingPrimitive* inputScalingPrimitiveOf(::nGILL100::tTask& task, u32 runtimePrimitiveID,
+                                                tStatus2& status) noexcept
+{
+    return scalingPrimitiveOf<tScalingPrimitiveSupervisor<tInputScalingPrimitive>>(
+        task, runtimePrimitiveID, status);
+}
+
+iOutputScalingPrimitive* outputScalingPrimitiveOf(::nGILL100::tTask& task, u32 runtimePrimitiveID,
+                                                  tStatus2& status) noexcept
+{
+    return scalingPrimitiveOf<tScalingPrimitiveSupervisor<tOutputScalingPrimitive>>(
+        task, runtimePrimitiveID, status);
 }
 
 } // namespace nTARN100

@@ -49,7 +49,14 @@
 #include "tarn/input/tBufferInputStreamUserModeSettings.h"
 #include "tarn/kernel/tBufferInputStreamKernelModeSettings.h"
 #include "tarn/kernel/tBufferOutputStreamKernelModeSettings.h"
+#include "tarn/kernel/tUserKernelProxyPrimitiveSettings.h"
 #include "tarn/output/tBufferOutputStreamUserModeSettings.h"
+
+// The stream proxies of kernel-mode streams and their supervisors.
+#include "kernel/tInputStreamProxy.h"
+#include "kernel/tInputStreamProxyPrimitiveSupervisor.h"
+#include "kernel/tOutputStreamProxy.h"
+#include "kernel/tOutputStreamProxyPrimitiveSupervisor.h"
 
 // The user-mode stream supervisors.
 #include "input/tBufferInputStreamUserModeSupervisor.h"
@@ -66,6 +73,10 @@
 #include "tarn/shared/tCompositeMemBlockReferencePrimitiveSettings.h"
 #include "tarn/shared/tSharedBufferPositionPrimitiveSettings.h"
 #include "tarn/shared/tSharedMemBlockReferencePrimitiveSettings.h"
+
+// The scaling primitive's settings and supervisors.
+#include "scaling/tScalingPrimitiveSupervisor.h"
+#include "tarn/scaling/tScalingPrimitiveSettings.h"
 
 // The transfer strategy settings and supervisors.
 #include "tarn/transfer/tTransferStrategyPrimitiveSettings.h"
@@ -173,6 +184,15 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
                            "nTARN100::tBufferInputStreamKernelModeSettings">::initialize,
     &tConcreteRegistration<tBufferOutputStreamKernelModeSettings,
                            "nTARN100::tBufferOutputStreamKernelModeSettings">::initialize,
+    // The stream proxies of kernel-mode streams: settings, proxies and their supervisors.
+    &tConcreteRegistration<tUserKernelProxyPrimitiveSettings,
+                           "nTARN100::tUserKernelProxyPrimitiveSettings">::initialize,
+    &tConcreteRegistration<tInputStreamProxy, "nTARN100::tInputStreamProxy">::initialize,
+    &tConcreteRegistration<tOutputStreamProxy, "nTARN100::tOutputStreamProxy">::initialize,
+    &tConcreteRegistration<tInputStreamProxyPrimitiveSupervisor,
+                           "nTARN100::tInputStreamProxyPrimitiveSupervisor">::initialize,
+    &tConcreteRegistration<tOutputStreamProxyPrimitiveSupervisor,
+                           "nTARN100::tOutputStreamProxyPrimitiveSupervisor">::initialize,
     // The user-mode stream supervisors.
     &tConcreteRegistration<tBufferInputStreamUserModeSupervisor,
                            "nTARN100::tBufferInputStreamUserModeSupervisor">::initialize,
@@ -211,6 +231,15 @@ constexpr tStaticInitializerTable::tInitializer kInitializers[] = {
     &tConcreteRegistration<
         tBufferOutputStreamTransferStrategyPrimitiveSupervisor,
         "nTARN100::tBufferOutputStreamTransferStrategyPrimitiveSupervisor">::initialize,
+    // The scaling primitive's settings and its supervisors of both directions.
+    &tConcreteRegistration<tScalingPrimitiveSettings,
+                           "nTARN100::tScalingPrimitiveSettings">::initialize,
+    &tConcreteRegistration<
+        tScalingPrimitiveSupervisor<tInputScalingPrimitive>,
+        "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tInputScalingPrimitive>">::initialize,
+    &tConcreteRegistration<
+        tScalingPrimitiveSupervisor<tOutputScalingPrimitive>,
+        "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tOutputScalingPrimitive>">::initialize,
     // Always last.
     &registerLoadCounter,
 };

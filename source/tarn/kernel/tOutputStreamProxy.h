@@ -1,0 +1,58 @@
+// An output stream whose records go to a kernel-mode stream, one dispatcher call per write.
+#pragma once
+
+#include "beck/classIdentity.h"
+#include "beck/tObject.h"
+#include "kernel/tProxyChannel.h"
+#include "moss/tStatus2.h"
+#include "tarn/export.h"
+#include "tarn/streams/iOutputStream.h"
+#include "wold/base/types.h"
+
+#include <string>
+
+class iLib;
+
+namespace nTARN100 {
+
+// A broker class, created by its name "nTARN100::tOutputStreamProxy"; the proxy supervisor makes
+// it with its kernel library and the settings' dispatcher name. Every operation is one
+// synchronous call on the channel that connect opened (tProxyChannel); the reply is read by
+// tProxyReplyDecoder. A proxy without an open channel (made by the broker, or not connected)
+// reports -88713 and returns 0. The memory named in a write stays the caller's and must stay
+// valid until the call returns.
+class TARN_EXPORT tOutputStreamProxy : public virtual iOutputStream,
+                                       public virtual ::nBECK100::tObject
+{
+    NBECK_IDENTITY(tOutputStreamProxy, iOutputStream)
+    NBECK_CONCRETE_BROKER_CLASS(tOutputStreamProxy)
+
+public:
+    tOutputStreamProxy() noexcept;
+    // -50352 when the name could not get its memory.
+    tOutputStreamProxy(iLib* kernelLibrary, const std::string& dispatcherName,
+                       tStatus2& status) noexcept;
+    ~tOutputStreamProxy() override;
+    tOutputStreamProxy(const tOutputStreamProxy&) = delete;
+    tOutputStreamProxy& operator=(const tOutputStreamProxy&) = delete;
+
+    // Opens the dispatcher (an open channel is closed first); nothing without a library.
+    void connect(tStatus2& status) noexcept;
+    // Closes the channel, when one is open.
+    void disconnect(tStatus2& status) noexcept;
+    // Closes the channel and takes a new dispatcher name (a redeploy): the object, and so the
+    // stream view a transfer controller holds, stays the same.
+    void retarget(const std::string& dispatcherName, tStatus2& status) noexcept;
+    bool isConnected() const noexcept { return _channel.isConnected(); }
+
+    // Hands the kernel side up to count records from source; -50001 for a null source with a
+    // non-zero count, since the kernel side would read through it.
+    u32 writeSamples(u32 count, u32 timeoutMs, const u8* source, u8* recordMask,
+                     tStatus2& status) override;
+    u32 getAvailableSamples(tStatus2& status) override;
+
+private:
+    tProxyChannel _channel;
+};
+
+} // namespace nTARN100

@@ -1,0 +1,7 @@
+#include "tarn/scaling/iInputScalingPrimitive.h"
+
+namespace nTARN100 {
+
+iInputScalingPrimitive::~iInputScalingPrimitive() = default;
+
+} // namespace nTARN100
