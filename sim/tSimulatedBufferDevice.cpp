@@ -3,7 +3,8 @@
 
 #include "sim/simStatus.h"
 #include "sim/waitInSlices.h"
-#include "wold/time/tTimerTimeWasterSleep.h"
+
+#include <chrono>
 
 namespace nTARNSIM100 {
 
@@ -119,8 +120,10 @@ void tSimulatedBufferDevice::_threadMain(::nTARN100::tSharedBusyCell* busy, u64 
         _state = kEnded;
         _wake.notify_all();
     }
-    if (linger != 0)
-        tTimerTimeWasterSleep().sleep(linger, tTimerTimeUnit::kMilliseconds, nullptr);
+    if (linger != 0 && clock != nullptr)
+        clock->sleepUntil(clock->now() + u64{linger} * 1'000'000u);
+    else if (linger != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(linger));
     // The last access to the stream's memory: afterwards the stream may free all of it.
     busy->publish(0);
     _threadEnded.store(true);
