@@ -1,7 +1,7 @@
 // Kernel-mode streams read by a client through a stream proxy, against the same reads of a
 // user-mode stream in the client's own task. Eight interleaved i16 channels of the counter
 // pattern (16-byte records) from a free-running simulated device that publishes 4096 records at
-// a time into a ring of 65536 records, so that the device is never what a read waits for:
+// a time into a ring of 65536 records:
 //   BM_ProxyCall                        getAvailableSamples of an input proxy: one request and
 //                                       reply through the kernel transport to the kernel task's
 //                                       dispatcher and the kernel-mode stream behind it
@@ -10,8 +10,9 @@
 //                                       over the proxy of a kernel-mode stream
 //   BM_Baseline_UserModeBufferedRead    readRawSamples of the buffered input controller over a
 //                                       user-mode stream of the same device
-// The call pair is in microseconds per call; the read pair's figures to compare are items
-// (samples) per second.
+// The call pair is in microseconds per call. The read pair's figures to compare are items
+// (samples) per second; both readers keep up with the device, whose pattern fill is the
+// slowest step of either path, so a ratio below 1 is what the proxy path costs on top of it.
 #include "cairn/tTask.h"
 #include "sim/simLibraryName.h"
 #include "sim/tSamplePattern.h"
@@ -193,9 +194,9 @@ public:
                             status);
         client.build(status);
         _kernel.start();
-        auto* proxy = supervisorAs<iInputStreamPrimitiveSupervisor>(client, kProxyID, status);
-        if (proxy != nullptr)
-            this->proxy = proxy->getInputStreamPtr(status);
+        auto* supervisor = supervisorAs<iInputStreamPrimitiveSupervisor>(client, kProxyID, status);
+        if (supervisor != nullptr)
+            proxy = supervisor->getInputStreamPtr(status);
         transfer = inputTransferOf(client, kTransferID, status);
         iTransferController* controller = transferControllerOf(client, kTransferID, status);
         if (controller != nullptr)
@@ -234,9 +235,6 @@ void calls(benchmark::State& state, tCall&& call)
             break;
         }
     }
-    state.counters["us_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ProxyCall(benchmark::State& state)
