@@ -15,7 +15,7 @@ build: deps
 
 # An acquisition on the simulated device with progress and a per-channel summary, leaving a CSV
 # and an SVG plot under build/, a second of a sine generated to the simulated output device, then
-# the example programs.
+# the example programs (the last one reads a kernel-mode stream through a stream proxy).
 demo: build
 	build/bin/tarn version
 	build/bin/tarn devices
@@ -27,6 +27,7 @@ demo: build
 	build/bin/acquire
 	build/bin/generate
 	build/bin/firstClient
+	build/bin/kernelAcquire
 
 test: build
 	ctest --preset default

@@ -1,7 +1,7 @@
 // A first acquisition: an input stream, a simulated input device and a transfer controller built
 // by class name through the task runtime, a finite acquisition with a reference trigger read at
 // several locations and one channel scaled to volts straight out of the stream's buffer, then a
-// continuous one read as it arrives, with time stamps.
+// continuous one read as it arrives, with time stamps. Exits with 1 on any failure.
 #include "cairn/tTask.h"
 #include "fell/tArrayWriter.h"
 #include "sim/simLibraryName.h"
@@ -78,6 +78,9 @@ iBufferInputStream* start(nGILL100::tTask& task)
     return check(status, "start") ? stream : nullptr;
 }
 
+// Set by any read that failed.
+bool gReadFailed = false;
+
 // Reads count records at the location and prints where they came from and when.
 std::vector<u8> readAt(iBufferInputStream& stream, const char* name,
                        tReadLocation::tReference reference, i32 offset, u32 count)
@@ -96,7 +99,8 @@ std::vector<u8> readAt(iBufferInputStream& stream, const char* name,
     std::printf("  %-28s offset %5d: %4u records from sample %6llu, T0 %.6f s, DT %.0f us\n", name,
                 offset, got, static_cast<unsigned long long>(first),
                 attributes.getT0(status).toSeconds(), attributes.getDT(status).toSeconds() * 1e6);
-    check(status, "read");
+    if (!check(status, "read"))
+        gReadFailed = true;
     records.resize(std::size_t{got} * kRecordBytes);
     return records;
 }
@@ -104,14 +108,14 @@ std::vector<u8> readAt(iBufferInputStream& stream, const char* name,
 // Channel 1 of count records from the first pretrigger sample on, in volts (raw i16 times
 // 10 V / 32768): the transfer controller hands each contiguous piece of the stream's buffer to
 // the scaling strategy, which writes the values into the array.
-void readVolts(nGILL100::tTask& task, u32 count)
+bool readVolts(nGILL100::tTask& task, u32 count)
 {
     tStatus2 status;
     iTransferController* controller = transferControllerOf(task, kTransfer, status);
     iInputTransferStrategy* transfer = inputTransferOf(task, kTransfer, status);
     auto* buffered = nBECK100::identityCast<iBufferInputStreamTransferController>(controller);
     if (buffered == nullptr || !check(status, "controller"))
-        return;
+        return false;
     controller->setTimeout(5.0, status);
     buffered->setReadLocation(tReadLocation::kReadFromFirstPretriggerSample, status);
 
@@ -122,13 +126,14 @@ void readVolts(nGILL100::tTask& task, u32 count)
     strategy.setDestination(volts.data(), volts.size());
     volts.resize(transfer->readScaledSamples(count, &strategy, nullptr, status));
     if (!check(status, "scaled read") || volts.empty())
-        return;
+        return false;
     const auto [low, high] = std::minmax_element(volts.begin(), volts.end());
     std::printf("  channel 1 of %zu records: %.3f V to %.3f V, first %.3f V\n", volts.size(), *low,
                 *high, volts.front());
+    return true;
 }
 
-void finiteAcquisition()
+bool finiteAcquisition()
 {
     std::puts("finite acquisition: 2000 samples, 500 before a reference trigger at sample 3000");
     tBufferInputStreamUserModeSettings stream;
@@ -149,22 +154,23 @@ void finiteAcquisition()
     tStatus2 taskStatus;
     nGILL100::tTask task(taskStatus);
     if (!check(taskStatus, "task") || !build(task, stream, device))
-        return;
+        return false;
     iBufferInputStream* started = start(task);
     if (started == nullptr)
-        return;
+        return false;
     iBufferInputStream& input = *started;
     readAt(input, "reference trigger", tReadLocation::kReadFromReferenceTrigger, -5, 10);
     readAt(input, "first pretrigger sample", tReadLocation::kReadFromFirstPretriggerSample, 0,
            2000);
     readAt(input, "most recent sample", tReadLocation::kReadFromMostRecentSample, -3, 3);
     readAt(input, "first sample", tReadLocation::kReadFromFirstSample, 0, 4);
-    readVolts(task, 2000);
+    const bool scaled = readVolts(task, 2000);
     tStatus2 status;
     task.teardown(status);
+    return scaled && !gReadFailed;
 }
 
-void continuousAcquisition()
+bool continuousAcquisition()
 {
     std::puts("continuous acquisition: a counter at 1 kHz, read as it arrives");
     tBufferInputStreamUserModeSettings stream;
@@ -176,11 +182,12 @@ void continuousAcquisition()
     tStatus2 taskStatus;
     nGILL100::tTask task(taskStatus);
     if (!check(taskStatus, "task") || !build(task, stream, device))
-        return;
+        return false;
     iBufferInputStream* started = start(task);
     if (started == nullptr)
-        return;
+        return false;
     iBufferInputStream& input = *started;
+    bool intact = true;
     for (int i = 0; i < 4; ++i) {
         const std::vector<u8> records = readAt(input, "current read position",
                                                tReadLocation::kReadFromCurrentReadPosition, 0, 100);
@@ -191,6 +198,7 @@ void continuousAcquisition()
         const u64 bad = nTARNSIM100::tSamplePattern::findCounterMismatch(
             records.data(), static_cast<u64>(first), count, kDataTypeI16, kChannels);
         std::printf("    counter from %d: %s\n", first, bad == count ? "intact" : "broken");
+        intact = intact && bad == count;
     }
     tStatus2 status;
     task.control(kControlStop, nullptr, nullptr, status);
@@ -198,6 +206,7 @@ void continuousAcquisition()
     std::printf("  stopped after %llu samples\n",
                 static_cast<unsigned long long>(input.getAcquiredSampleCount(acquired)));
     task.teardown(status);
+    return intact && !gReadFailed;
 }
 
 } // namespace
@@ -210,8 +219,8 @@ int main()
     tLibraries libraries({nTARNSIM100::kLibraryFileName}, status);
     if (!check(status, "load"))
         return 1;
-    finiteAcquisition();
-    continuousAcquisition();
+    const bool finite = finiteAcquisition();
+    const bool continuous = continuousAcquisition();
     libraries.unload(status);
-    return check(status, "unload") ? 0 : 1;
+    return check(status, "unload") && finite && continuous ? 0 : 1;
 }

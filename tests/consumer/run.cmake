@@ -66,13 +66,17 @@ run(${pkgEnvironment} pkg-config --variable=libdir tarn)
 string(STRIP "${out}" libdir)
 separate_arguments(sanitize UNIX_COMMAND "${CXX_FLAGS}")
 file(MAKE_DIRECTORY ${WORK}/pkg-config)
-foreach(example acquire firstClient)
+foreach(example acquire firstClient kernelAcquire)
     run(${CXX} -std=c++20 ${sanitize} ${cflags} ${EXAMPLES}/${example}.cpp
         -o ${WORK}/pkg-config/${example} ${libs} -Wl,-rpath,${libdir})
 endforeach()
 
-foreach(program build/consumer build/acquire build/firstClient pkg-config/acquire
-        pkg-config/firstClient)
+foreach(program build/consumer build/acquire build/firstClient build/kernelAcquire
+        pkg-config/acquire pkg-config/firstClient pkg-config/kernelAcquire)
     run(${WORK}/${program})
     message(STATUS "${program}:\n${out}")
+    # The kernel example's last line says the whole acquisition went through.
+    if(program MATCHES "kernelAcquire$" AND NOT out MATCHES "\nkernel acquisition complete\n$")
+        message(FATAL_ERROR "${program} did not complete:\n${out}")
+    endif()
 endforeach()
