@@ -95,6 +95,7 @@ int main()
         libLoad(tLibLoadParameters{kLibKindComponent, "libtarn_sim.so", 0}, &status.codeRef());
     if (!check(status, "load"))
         return 1;
+    bool failed = false; // a step that went wrong: the example then exits with 1
     std::puts("generation: a 250 Hz sine on four i16 channels at 20 kHz through a 4000-sample "
               "buffer");
     {
@@ -162,8 +163,10 @@ int main()
         while (written < 40000) {
             tStatus2 writeStatus;
             written += write(*transfer, strategy, written, kPiece, writeStatus);
-            if (!check(writeStatus, "write"))
+            if (!check(writeStatus, "write")) {
+                failed = true;
                 break;
+            }
         }
         report(*stream, "after 40000 written");
         // The device runs dry: a write going back to a sample it already generated is too late.
@@ -173,6 +176,8 @@ int main()
         buffered->setWriteLocation(tWriteLocation::kWriteFromFirstSample, late);
         buffered->setWriteLocationOffset(100, late);
         write(*transfer, strategy, 100, 10, late);
+        // The refusal is what this step shows: anything else is a failure of the example.
+        failed = failed || late.getCode() != kStatusWriteUnderflow;
         std::printf("  a write at sample 100: %s\n", late.getCode() == kStatusWriteUnderflow
                                                          ? "underflow (-200289)"
                                                          : late.toString().c_str());
@@ -186,10 +191,11 @@ int main()
                     static_cast<unsigned long long>(counts.regenerated),
                     static_cast<unsigned long long>(counts.missing),
                     static_cast<unsigned long long>(counts.corrupted));
+        failed = failed || counts.corrupted != 0;
         tStatus2 teardown;
         task.teardown(teardown);
     }
     libUnload(simulator, &status.codeRef());
     libUnload(library, &status.codeRef());
-    return 0;
+    return failed ? 1 : 0;
 }
