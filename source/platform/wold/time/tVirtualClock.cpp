@@ -46,6 +46,13 @@ tVirtualClock& processClock() noexcept
     return *clock;
 }
 
+// A program put on the virtual clock from outside has threads that never registered (its main
+// thread, to begin with): they do not hold virtual time back, and the clock cannot see whether
+// one of them is about to wake a waiter. So when every registered participant waits without a
+// deadline, the clock stays put until a wake, as the same waits would in real time, instead of
+// taking it for a deadlock.
+void stayPutWhileOthersMayRun(u64 /*now*/, u32 /*participants*/, void* /*context*/) {}
+
 // The start-up choice: TARN_CLOCK=virtual turns virtual time on before main runs.
 bool chooseAtStartUp() noexcept
 {
@@ -59,7 +66,7 @@ bool chooseAtStartUp() noexcept
         if (end == text || *end != '\0')
             seed = 0;
     }
-    tVirtualClock::enable(seed);
+    tVirtualClock::enable(seed).setDeadlockHandler(stayPutWhileOthersMayRun, nullptr);
     return true;
 }
 

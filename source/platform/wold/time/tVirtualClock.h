@@ -19,7 +19,10 @@
 // and releases that one waiter or runs that one action; when several share the earliest
 // deadline, one is drawn by the seed and the system settles (all blocked again) before the next
 // is drawn, so the order of ties replays by the seed. Participants blocked with no deadline at
-// all are a deadlock: reported on stderr and aborted, or handed to a deadlock handler.
+// all are a deadlock: reported on stderr and aborted, or handed to a deadlock handler. The clock
+// that TARN_CLOCK turns on at start-up has a handler that keeps the clock where it is until a
+// wake: such a program's unregistered threads (its main thread first) may still be running and
+// wake a waiter, which the clock cannot tell from a deadlock.
 //
 // A wait is keyed: wake(key) releases every waiter blocked on that key at once, under the clock's
 // mutex, so a woken waiter is runnable before the waker can block again and the clock never
