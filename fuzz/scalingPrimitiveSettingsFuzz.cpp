@@ -2,10 +2,9 @@
 // settings as they were and reserves nothing beyond the input; what was read stores and reads
 // back unchanged; a clone shares every scaler; and a supervisor deploys exactly that list, whose
 // scalers outlive the settings.
-#include "beck/tMemoryObjectReader.h"
-#include "beck/tMemoryObjectWriter.h"
 #include "registry/tLibraryFrame.h"
 #include "scaling/tScalingPrimitiveSupervisor.h"
+#include "storedFormCheck.h"
 #include "tarn/scaling/tReferenceCountingScaler.h"
 #include "tarn/scaling/tScalingPrimitiveSettings.h"
 
@@ -15,22 +14,11 @@
 
 namespace {
 
+using nFuzz::check;
+using nFuzz::checkReadsBack;
+using nFuzz::readOrKeep;
+using nFuzz::storedForm;
 using namespace nTARN100;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-std::vector<u8> storedForm(const tScalingPrimitiveSettings& settings)
-{
-    nBECK100::tMemoryObjectWriter writer;
-    i32 code = 0;
-    settings.writeExternal(writer, code);
-    check(code == 0);
-    return writer.getBytes();
-}
 
 // The reference count of a handle's scaler (0 for an empty handle or another kind of scaler).
 u32 referencesOf(const tScaler& handle)
@@ -56,24 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tScalingPrimitiveSettings settings;
     settings.setRuntimePrimitiveID(3);
     settings.scalerVtr.resize(2);
-    const std::vector<u8> before = storedForm(settings);
-    nBECK100::tMemoryObjectReader reader(data, size);
-    i32 code = 0;
-    settings.readExternal(reader, code);
-    const std::vector<u8> after = storedForm(settings);
-    if (code < 0) {
-        check(after == before);
+    std::vector<u8> after;
+    if (!readOrKeep(settings, data, size, after))
         return 0;
-    }
     // Every stored handle takes at least its presence byte and its tag.
     check(settings.scalerVtr.size() <= size / 2);
     for (const tScaler& handle : settings.scalerVtr)
         check(handle.isEmpty() || referencesOf(handle) == 1);
-    tScalingPrimitiveSettings again;
-    nBECK100::tMemoryObjectReader rereader(after.data(), after.size());
-    i32 againCode = 0;
-    again.readExternal(rereader, againCode);
-    check(againCode >= 0 && storedForm(again) == after);
+    checkReadsBack<tScalingPrimitiveSettings>(after, true);
 
     const std::vector<u32> counts = countsOf(settings.scalerVtr);
     i32 cloneCode = 0;
