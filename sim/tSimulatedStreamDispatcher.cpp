@@ -113,6 +113,39 @@ void tSimulatedStreamDispatcher::call(const u8* request, u32 requestBytes, u8* r
         _leave();
 }
 
+// The faults that come before the stream is asked: a cancelled dispatcher, a scripted error
+// code, a slow reply (whose wait counts against the request's time-out: one that runs out first
+// ends the call with expiredCode). True when the stream is to serve the call.
+bool tSimulatedStreamDispatcher::_beforeServing(const tAdmission& admission, u32 operation,
+                                                i32 expiredCode, u32& timeoutMs,
+                                                tStatus2& status) noexcept
+{
+    const tSimulatedDispatcherFault& fault = admission.fault;
+    if (admission.cancelled) {
+        status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
+        return false;
+    }
+    if (fault.kind == tSimulatedDispatcherFault::kErrorCode) {
+        status.raiseCode(fault.code);
+        return false;
+    }
+    if (fault.kind != tSimulatedDispatcherFault::kSlowReply)
+        return true;
+    const bool transfer = operation == nTARN100::kProxyOperationTransfer;
+    const bool expires = transfer && timeoutMs != kInfiniteTimeout && timeoutMs < fault.value;
+    if (!_waitSlowly(expires ? timeoutMs : fault.value)) {
+        status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
+        return false;
+    }
+    if (expires) {
+        status.raise(expiredCode, "tarnsim", __FILE__, __LINE__);
+        return false;
+    }
+    if (transfer && timeoutMs != kInfiniteTimeout)
+        timeoutMs -= fault.value;
+    return true;
+}
+
 void tSimulatedStreamDispatcher::_callInput(const tAdmission& admission, const u8* requestBytes,
                                             u8* replyBytes, u32* replyLength,
                                             u32 operation) noexcept
@@ -122,27 +155,8 @@ void tSimulatedStreamDispatcher::_callInput(const tAdmission& admission, const u
     nTARN100::tInputProxyReply reply;
     tStatus2 status;
     const tSimulatedDispatcherFault& fault = admission.fault;
-    bool perform = true;
-    if (admission.cancelled) {
-        status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
-        perform = false;
-    } else if (fault.kind == tSimulatedDispatcherFault::kErrorCode) {
-        status.raiseCode(fault.code);
-        perform = false;
-    } else if (fault.kind == tSimulatedDispatcherFault::kSlowReply) {
-        const bool transfer = operation == nTARN100::kProxyOperationTransfer;
-        const bool expires =
-            transfer && request.timeoutMs != kInfiniteTimeout && request.timeoutMs < fault.value;
-        if (!_waitSlowly(expires ? request.timeoutMs : fault.value)) {
-            status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
-            perform = false;
-        } else if (expires) {
-            status.raise(nTARN100::kStatusReadTimedOut, "tarnsim", __FILE__, __LINE__);
-            perform = false;
-        } else if (transfer && request.timeoutMs != kInfiniteTimeout) {
-            request.timeoutMs -= fault.value;
-        }
-    }
+    const bool perform = _beforeServing(admission, operation, nTARN100::kStatusReadTimedOut,
+                                        request.timeoutMs, status);
     if (perform && operation == nTARN100::kProxyOperationTransfer) {
         nTARN100::tStreamAttributes attributes;
         reply.samplesRead = admission.input->readSamples(
@@ -175,27 +189,8 @@ void tSimulatedStreamDispatcher::_callOutput(const tAdmission& admission, const 
     nTARN100::tOutputProxyReply reply;
     tStatus2 status;
     const tSimulatedDispatcherFault& fault = admission.fault;
-    bool perform = true;
-    if (admission.cancelled) {
-        status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
-        perform = false;
-    } else if (fault.kind == tSimulatedDispatcherFault::kErrorCode) {
-        status.raiseCode(fault.code);
-        perform = false;
-    } else if (fault.kind == tSimulatedDispatcherFault::kSlowReply) {
-        const bool transfer = operation == nTARN100::kProxyOperationTransfer;
-        const bool expires =
-            transfer && request.timeoutMs != kInfiniteTimeout && request.timeoutMs < fault.value;
-        if (!_waitSlowly(expires ? request.timeoutMs : fault.value)) {
-            status.raise(nTARN100::kStatusCancelled, "tarnsim", __FILE__, __LINE__);
-            perform = false;
-        } else if (expires) {
-            status.raise(nTARN100::kStatusWriteNoRoomRunning, "tarnsim", __FILE__, __LINE__);
-            perform = false;
-        } else if (transfer && request.timeoutMs != kInfiniteTimeout) {
-            request.timeoutMs -= fault.value;
-        }
-    }
+    const bool perform = _beforeServing(admission, operation, nTARN100::kStatusWriteNoRoomRunning,
+                                        request.timeoutMs, status);
     if (perform && operation == nTARN100::kProxyOperationTransfer) {
         reply.samplesWritten = admission.output->writeSamples(
             request.count, request.timeoutMs, clientPointer<const u8>(request.sourceAddress),

@@ -43,6 +43,8 @@ private:
     void _leave() noexcept;
     // A slow reply's wait of up to waitMs; false when a cancel or a detach ended it.
     bool _waitSlowly(u32 waitMs) noexcept;
+    bool _beforeServing(const tAdmission& admission, u32 operation, i32 expiredCode, u32& timeoutMs,
+                        tStatus2& status) noexcept;
     void _callInput(const tAdmission& admission, const u8* request, u8* reply, u32* replyBytes,
                     u32 operation) noexcept;
     void _callOutput(const tAdmission& admission, const u8* request, u8* reply, u32* replyBytes,
