@@ -1,5 +1,6 @@
 // The scaling primitive's settings: stored form with empty handles, bounded reading, clones that
 // share the scalers, copies and clones without memory, and the class-name getters.
+#include "beck/tClass.h"
 #include "beck/tMemoryObjectReader.h"
 #include "beck/tMemoryObjectWriter.h"
 #include "support/tScopedFaultInjection.h"
@@ -194,6 +195,24 @@ TEST(ScalingPrimitiveSettings, TheTwoSupervisorNames)
               &settings.getInputSupervisorClassName(status))
         << "built once";
     EXPECT_TRUE(status.isSuccess());
+}
+
+// The settings and both supervisors are made by their registered names, as a task makes them.
+TEST(ScalingPrimitiveSettings, TheThreeNamesAreRegisteredAndCreatable)
+{
+    for (const char* name :
+         {"nTARN100::tScalingPrimitiveSettings",
+          "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tInputScalingPrimitive>",
+          "nTARN100::tScalingPrimitiveSupervisor<nTARN100::tOutputScalingPrimitive>"}) {
+        SCOPED_TRACE(name);
+        i32 code = 0;
+        const nBECK100::tClass found = nBECK100::tClass::forName(name, code);
+        nBECK100::tObject* object = found.newInstance(code);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(code, 0);
+        found.deleteInstance(object, code);
+        EXPECT_EQ(code, 0);
+    }
 }
 
 } // namespace
