@@ -162,6 +162,25 @@ std::unique_ptr<tTransferTask> acquisition(bool continuous)
 
 // ----- reads from a free-running device -----
 
+// The measured loop of both scaled-read benchmarks: count records per iteration, read scaled into
+// interleaved volts through the controller's strategy view.
+void readScaledEachIteration(benchmark::State& state, iInputTransferStrategy& transfer, u32 count,
+                             tStatus2& status)
+{
+    tInterleavedScalingStrategy strategy(kDataTypeI16, kChannels, kLine, status);
+    std::vector<f64> values(std::size_t{count} * kChannels);
+    strategy.setDestination(values.data(), values.size());
+    for (auto _ : state) {
+        const u32 got = transfer.readScaledSamples(count, &strategy, nullptr, status);
+        if (got != count || status.isFatal()) {
+            state.SkipWithError(status.toString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    finish(state, count);
+}
+
 void BM_ReadScaled(benchmark::State& state)
 {
     const auto count = static_cast<u32>(state.range(0));
@@ -174,18 +193,7 @@ void BM_ReadScaled(benchmark::State& state)
         state.SkipWithError("the acquisition could not be started");
         return;
     }
-    tInterleavedScalingStrategy strategy(kDataTypeI16, kChannels, kLine, status);
-    std::vector<f64> values(std::size_t{count} * kChannels);
-    strategy.setDestination(values.data(), values.size());
-    for (auto _ : state) {
-        const u32 got = transfer->readScaledSamples(count, &strategy, nullptr, status);
-        if (got != count || status.isFatal()) {
-            state.SkipWithError(status.toString().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(values.data());
-    }
-    finish(state, count);
+    readScaledEachIteration(state, *transfer, count, status);
 }
 
 void BM_Baseline_ReadRawThenConvert(benchmark::State& state)
@@ -256,18 +264,7 @@ void BM_ReadScaledBuffered(benchmark::State& state)
     }
     // Every read takes the first records again.
     buffered->setReadLocation(tReadLocation::kReadFromFirstSample, status);
-    tInterleavedScalingStrategy strategy(kDataTypeI16, kChannels, kLine, status);
-    std::vector<f64> values(std::size_t{count} * kChannels);
-    strategy.setDestination(values.data(), values.size());
-    for (auto _ : state) {
-        const u32 got = transfer->readScaledSamples(count, &strategy, nullptr, status);
-        if (got != count || status.isFatal()) {
-            state.SkipWithError(status.toString().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(values.data());
-    }
-    finish(state, count);
+    readScaledEachIteration(state, *transfer, count, status);
 }
 
 void BM_Baseline_ConvertLoop(benchmark::State& state)
