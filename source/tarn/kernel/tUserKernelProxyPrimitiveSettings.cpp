@@ -3,6 +3,7 @@
 
 #include "beck/iObjectReader.h"
 #include "beck/iObjectWriter.h"
+#include "frame/nameOnce.h"
 #include "frame/raiseStatus.h"
 #include "frame/tInstanceCreation.h"
 #include "tarn/frame/tStatusCode.h"
@@ -22,21 +23,6 @@ constexpr ::nBECK100::tField kFields[] = {
     {"runtimeLinkedStreamPrimitiveID", ::nBECK100::tFieldKind::kU32},
     {"dispatcherName", ::nBECK100::tFieldKind::kString},
 };
-
-// A string built on first use and kept for the process; empty with -50352 without memory (a
-// later call tries again).
-template <const char* const* kText>
-const std::string& nameOnce(tStatus2& status) noexcept
-{
-    static const std::string kEmpty;
-    try {
-        static const std::string name(*kText);
-        return name;
-    } catch (const std::bad_alloc&) {
-        TARN_RAISE(status, kStatusOutOfMemory);
-        return kEmpty;
-    }
-}
 
 constexpr const char* kInputProxyName =
     tUserKernelProxyPrimitiveSettings::kInputStreamProxySupervisorClassName;
